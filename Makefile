@@ -1,0 +1,41 @@
+# The two everyday commands: `make run` and `make test`. Everything else is a helper.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test sanitize tsan bench fuzz format clean
+
+all: build
+
+deps:
+	@scripts/install-deps --check || scripts/install-deps
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	build/default/apps/vantorell-play --info --builtin
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+sanitize: deps
+	cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	build/bench/bench/vantorell-bench
+
+format:
+	find apps bench module platform player sequencer tests tools viewer resources \
+	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

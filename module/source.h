@@ -1,0 +1,43 @@
+// What the loader reads a module through: four operations over one source's state.
+// The three tables (memory, resource, file) live with the player; the loader only sees this.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t FILE_BEGIN = 0;    // seek from the start
+constexpr uint32_t FILE_CURRENT = 1;  // seek from the current position
+
+struct MemorySource {
+  const uint8_t* base;
+  int32_t size;
+  int64_t cursor;  // may stand past `size` after a read that ran over the end; never wraps
+};
+
+struct FileSource {
+  int file = -1;  // -1 when the open failed
+};
+
+// The state behind whichever table is in use; one instance per load.
+struct SourceState {
+  MemorySource memory{};
+  FileSource file{};
+};
+
+struct SourceTable {
+  // `source` and `size_or_module` are the caller's two arguments (address and size, resource
+  // name or id and module handle, or file name).
+  void (*open)(SourceState& state, const void* source, uintptr_t size_or_module);
+  // Copies up to `count` bytes; returns how many it copied. No caller needs the result.
+  int32_t (*read)(SourceState& state, void* destination, int32_t count);
+  // FILE_BEGIN or FILE_CURRENT; returns the new position. No caller needs the result.
+  int64_t (*seek)(SourceState& state, int32_t offset, uint32_t origin);
+  void (*close)(SourceState& state);
+};
+
+// An opened source as the loader uses it.
+struct Source {
+  const SourceTable& table;
+  SourceState& state;
+  int32_t read(void* destination, int32_t count) { return table.read(state, destination, count); }
+  int64_t seek(int32_t offset, uint32_t origin) { return table.seek(state, offset, origin); }
+};
