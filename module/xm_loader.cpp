@@ -1,0 +1,291 @@
+#include "module/xm_loader.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "module/little_endian.h"
+#include "module/sample_decoding.h"
+
+namespace {
+
+// XM header, as offsets into the first 336 bytes.
+constexpr size_t NAME_OFFSET = 17;
+constexpr size_t HEADER_SIZE_OFFSET = 60;  // the header size counts from here
+constexpr size_t SONG_LENGTH_OFFSET = 64;
+constexpr size_t RESTART_OFFSET = 66;
+constexpr size_t CHANNELS_OFFSET = 68;
+constexpr size_t PATTERNS_OFFSET = 70;
+constexpr size_t INSTRUMENTS_OFFSET = 72;
+constexpr size_t FLAGS_OFFSET = 74;
+constexpr size_t SPEED_OFFSET = 76;
+constexpr size_t BPM_OFFSET = 78;
+constexpr size_t ORDER_TABLE_OFFSET = 80;
+constexpr uint32_t MAX_SONG_LENGTH = 256;
+
+// Pattern header.
+constexpr int32_t PATTERN_HEADER_BYTES = 9;
+constexpr size_t ROWS_OFFSET = 5;
+constexpr size_t PACKED_SIZE_OFFSET = 7;
+
+// A cell byte with this bit set is a mask saying which of the five fields follow.
+constexpr uint8_t CELL_MASK_FLAG = 0x80;
+constexpr size_t CELL_FIELDS = sizeof(Cell);
+
+// Instrument header: the part every instrument has, and the part only one with samples has.
+constexpr int32_t INSTRUMENT_FIRST_BYTES = 33;
+constexpr int32_t INSTRUMENT_SECOND_BYTES = 208;
+constexpr uint32_t INSTRUMENT_TAKEN_BYTES = INSTRUMENT_FIRST_BYTES + INSTRUMENT_SECOND_BYTES;
+constexpr size_t INSTRUMENT_NAME_OFFSET = 4;
+constexpr size_t SAMPLE_COUNT_OFFSET = 27;
+constexpr size_t SAMPLE_HEADER_SIZE_OFFSET = 29;
+
+// Second part, counted from its own start.
+constexpr size_t VOLUME_ENVELOPE_OFFSET = 96;
+constexpr size_t PANNING_ENVELOPE_OFFSET = 144;
+constexpr size_t ENVELOPE_SETTINGS_OFFSET = 192;
+constexpr size_t ENVELOPE_POINT_BYTES = 4;
+constexpr size_t FADEOUT_OFFSET = 206;
+
+// Sample header.
+constexpr uint32_t SAMPLE_HEADER_BYTES = 40;
+constexpr size_t LOOP_START_OFFSET = 4;
+constexpr size_t LOOP_LENGTH_OFFSET = 8;
+constexpr size_t VOLUME_OFFSET = 12;
+constexpr size_t FINETUNE_OFFSET = 13;
+constexpr size_t TYPE_OFFSET = 14;
+constexpr size_t PANNING_OFFSET = 15;
+constexpr size_t RELATIVE_NOTE_OFFSET = 16;
+constexpr size_t PACKING_OFFSET = 17;
+constexpr size_t SAMPLE_NAME_OFFSET = 18;
+constexpr uint8_t LOOP_TYPE_MASK = 0x03;
+constexpr uint8_t SIXTEEN_BIT_FLAG = 0x10;
+
+// Printable ASCII only: names may hold anything, and they end up on terminals.
+constexpr uint8_t FIRST_NAME_BYTE = 0x20;
+constexpr uint8_t LAST_NAME_BYTE = 0x7F;
+
+__attribute__((format(printf, 2, 3))) uint32_t fail(LoadError* error, const char* format, ...) {
+  if (error) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(error->text, sizeof error->text, format, arguments);
+    va_end(arguments);
+  }
+  return 0;
+}
+
+void copy_name(char* name, const uint8_t* bytes, size_t size) {
+  for (size_t i = 0; i < size; ++i)
+    if (bytes[i] >= FIRST_NAME_BYTE && bytes[i] <= LAST_NAME_BYTE)
+      *name++ = static_cast<char>(bytes[i]);
+  *name = 0;
+}
+
+uint8_t read_byte(Source& source) {
+  uint8_t byte = 0;
+  source.read(&byte, 1);
+  return byte;
+}
+
+void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, Source& source) {
+  for (uint32_t i = 0; i < cell_count; ++i) {
+    Cell& cell = cells[i];
+    uint8_t fields[CELL_FIELDS] = {};
+    const uint8_t first = read_byte(source);
+    if (first & CELL_MASK_FLAG) {
+      for (size_t field = 0; field < CELL_FIELDS; ++field)
+        if (first & (1u << field)) fields[field] = read_byte(source);
+    } else {
+      fields[0] = first;
+      source.read(fields + 1, CELL_FIELDS - 1);
+    }
+    cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    if (cell.instrument > instrument_count) cell.instrument = 0;
+  }
+}
+
+uint32_t load_patterns(Song& song, uint16_t file_patterns, uint32_t channels, Source& source,
+                       Heap* heap, LoadError* error) {
+  for (uint32_t p = 0; p < file_patterns; ++p) {
+    uint8_t header[PATTERN_HEADER_BYTES] = {};
+    source.read(header, PATTERN_HEADER_BYTES);
+    song.channel_count = channels <= MAX_CHANNELS ? channels : 0;
+    Pattern& pattern = song.patterns[p];
+    pattern.row_count = le16(header + ROWS_OFFSET);
+    pattern.packed_size = le16(header + PACKED_SIZE_OFFSET);
+    if (song.channel_count == 0) return fail(error, "%u channels", channels);
+    if (pattern.row_count == 0) return fail(error, "pattern %u has no rows", p);
+    const uint32_t cell_count = uint32_t{pattern.row_count} * song.channel_count;
+    pattern.cells = static_cast<Cell*>(player_alloc(heap, cell_count * sizeof(Cell)));
+    if (!pattern.cells) return fail(error, "out of memory");
+    if (pattern.packed_size != 0)
+      decode_cells(pattern.cells, cell_count, song.instrument_count, source);
+  }
+  // Patterns the order table names but the file lacks play as empty rows.
+  for (uint32_t p = file_patterns; p < song.pattern_count; ++p) {
+    Pattern& pattern = song.patterns[p];
+    pattern.row_count = EMPTY_PATTERN_ROWS;
+    pattern.cells = static_cast<Cell*>(
+        player_alloc(heap, size_t{EMPTY_PATTERN_ROWS} * song.channel_count * sizeof(Cell)));
+    if (!pattern.cells) return fail(error, "out of memory");
+  }
+  return 1;
+}
+
+void decode_envelope(EnvelopePoint* points, const uint8_t* bytes) {
+  for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) {
+    points[i].tick = le16(bytes + i * ENVELOPE_POINT_BYTES);
+    points[i].value = le16(bytes + i * ENVELOPE_POINT_BYTES + 2);
+  }
+}
+
+void decode_instrument_settings(Instrument& instrument, const uint8_t* part) {
+  std::memcpy(instrument.sample_map, part, SAMPLE_MAP_NOTES);
+  decode_envelope(instrument.volume_envelope, part + VOLUME_ENVELOPE_OFFSET);
+  decode_envelope(instrument.panning_envelope, part + PANNING_ENVELOPE_OFFSET);
+  const uint8_t* settings = part + ENVELOPE_SETTINGS_OFFSET;
+  instrument.volume_point_count = settings[0];
+  instrument.panning_point_count = settings[1];
+  instrument.volume_sustain = settings[2];
+  instrument.volume_loop_start = settings[3];
+  instrument.volume_loop_end = settings[4];
+  instrument.panning_sustain = settings[5];
+  instrument.panning_loop_start = settings[6];
+  instrument.panning_loop_end = settings[7];
+  instrument.volume_type = settings[8];
+  instrument.panning_type = settings[9];
+  instrument.vibrato_type = settings[10];
+  instrument.vibrato_sweep = settings[11];
+  instrument.vibrato_depth = settings[12];
+  instrument.vibrato_rate = settings[13];
+  instrument.fadeout = le16(part + FADEOUT_OFFSET);
+}
+
+// Loop in frames: no loop spans the whole sound, and a loop reaching past the sound is cut
+// at its end, so the mixer never plays or guards a frame outside the block.
+void normalise_loop(Sample& sample) {
+  const bool looped = sample.loop_type != LOOP_NONE && sample.loop_length != 0;
+  if (looped && sample.loop_start < sample.length) {
+    sample.loop_length = std::min(sample.loop_length, sample.length - sample.loop_start);
+    return;
+  }
+  sample.loop_start = 0;
+  sample.loop_length = sample.length;
+  sample.loop_type = LOOP_NONE;
+}
+
+Sample* load_sample_header(Heap* heap, uint32_t header_bytes, Source& source) {
+  uint8_t header[SAMPLE_HEADER_BYTES] = {};  // fields a short header lacks stay 0
+  source.read(header, static_cast<int32_t>(header_bytes));
+  uint32_t length = le32(header);
+  uint32_t loop_start = le32(header + LOOP_START_OFFSET);
+  uint32_t loop_length = le32(header + LOOP_LENGTH_OFFSET);
+  const uint8_t type = header[TYPE_OFFSET];
+  if (type & SIXTEEN_BIT_FLAG) {
+    length /= 2;
+    loop_start /= 2;
+    loop_length /= 2;
+  }
+  Sample* sample = allocate_sample(heap, length);
+  if (!sample) return nullptr;
+  sample->loop_start = loop_start;
+  sample->loop_length = loop_length;
+  sample->loop_type = type & LOOP_TYPE_MASK;
+  sample->is_16bit = (type & SIXTEEN_BIT_FLAG) ? 1 : 0;
+  sample->volume = header[VOLUME_OFFSET];
+  sample->finetune = static_cast<int8_t>(header[FINETUNE_OFFSET]);
+  sample->panning = header[PANNING_OFFSET];
+  sample->relative_note = static_cast<int8_t>(header[RELATIVE_NOTE_OFFSET]);
+  sample->packing = header[PACKING_OFFSET];
+  copy_name(sample->name, header + SAMPLE_NAME_OFFSET, SAMPLE_HEADER_BYTES - SAMPLE_NAME_OFFSET);
+  normalise_loop(*sample);
+  return sample;
+}
+
+uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source, Heap* heap,
+                         LoadError* error) {
+  uint8_t first[INSTRUMENT_FIRST_BYTES] = {};
+  source.read(first, INSTRUMENT_FIRST_BYTES);
+  const uint32_t header_size = le32(first);
+  const uint8_t sample_count = first[SAMPLE_COUNT_OFFSET];
+  const uint32_t sample_header_size = le32(first + SAMPLE_HEADER_SIZE_OFFSET);
+  copy_name(instrument.name, first + INSTRUMENT_NAME_OFFSET, INSTRUMENT_NAME_LENGTH);
+  instrument.sample_count = sample_count;
+
+  // The header size may be smaller than what was read: the seeks then step back.
+  if (sample_count != 0) {
+    if (sample_count > MAX_INSTRUMENT_SAMPLES)
+      return fail(error, "instrument %u has %u samples", number, sample_count);
+    if (sample_header_size > SAMPLE_HEADER_BYTES)
+      return fail(error, "instrument %u sample header size %u", number, sample_header_size);
+    uint8_t second[INSTRUMENT_SECOND_BYTES] = {};
+    source.read(second, INSTRUMENT_SECOND_BYTES);
+    decode_instrument_settings(instrument, second);
+    source.seek(static_cast<int32_t>(header_size - INSTRUMENT_TAKEN_BYTES), FILE_CURRENT);
+  } else {
+    source.seek(static_cast<int32_t>(header_size - INSTRUMENT_FIRST_BYTES), FILE_CURRENT);
+  }
+  instrument.fadeout = static_cast<uint16_t>(2 * instrument.fadeout);
+  if (instrument.volume_point_count < 2) instrument.volume_type = 0;
+  if (instrument.panning_point_count < 2) instrument.panning_type = 0;
+  if (sample_count == 0) return 1;
+
+  // All sample headers come first, then all the data in the same order.
+  for (uint32_t s = 0; s < sample_count; ++s) {
+    instrument.samples[s] = load_sample_header(heap, sample_header_size, source);
+    if (!instrument.samples[s]) return fail(error, "out of memory");
+  }
+  for (uint32_t s = 0; s < sample_count; ++s) {
+    Sample& sample = *instrument.samples[s];
+    if (sample.length >= MAX_SAMPLE_FRAMES)
+      return fail(error, "sample %u of instrument %u is %u frames long", s, number, sample.length);
+    read_sample_data(sample, source);
+    write_guard_frame(sample);
+  }
+  return 1;
+}
+
+}  // namespace
+
+uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
+                 LoadError* error) {
+  if (error) error->text[0] = 0;
+  copy_name(song.name, header + NAME_OFFSET, SONG_NAME_LENGTH);
+  const uint32_t header_size = le32(header + HEADER_SIZE_OFFSET);
+  source.seek(static_cast<int32_t>(HEADER_SIZE_OFFSET + header_size), FILE_BEGIN);
+
+  song.song_length = le16(header + SONG_LENGTH_OFFSET);
+  song.restart_position = le16(header + RESTART_OFFSET);
+  const uint32_t channels = header[CHANNELS_OFFSET];
+  const uint16_t file_patterns = le16(header + PATTERNS_OFFSET);
+  song.instrument_count = header[INSTRUMENTS_OFFSET];
+  song.flags = le16(header + FLAGS_OFFSET);
+  song.default_speed = le16(header + SPEED_OFFSET);
+  song.default_bpm = le16(header + BPM_OFFSET);
+  std::memcpy(song.order_table, header + ORDER_TABLE_OFFSET, sizeof song.order_table);
+  if (song.song_length == 0 || song.song_length > MAX_SONG_LENGTH)
+    return fail(error, "song length %u", song.song_length);
+
+  const uint8_t* orders = song.order_table;
+  const uint32_t highest = *std::max_element(orders, orders + song.song_length);
+  song.pattern_count = static_cast<uint16_t>(std::max<uint32_t>(file_patterns, highest + 1));
+
+  // One block: the patterns, then the instruments.
+  const size_t pattern_bytes = size_t{song.pattern_count} * sizeof(Pattern);
+  auto* block = static_cast<uint8_t*>(
+      player_alloc(heap, pattern_bytes + size_t{song.instrument_count} * sizeof(Instrument)));
+  if (!block) return fail(error, "out of memory");
+  song.patterns = reinterpret_cast<Pattern*>(block);
+  // Row processing always has an instrument 0 to look at, even in a module without any.
+  song.instruments = song.instrument_count != 0
+                         ? reinterpret_cast<Instrument*>(block + pattern_bytes)
+                         : &empty_instrument;
+  if (file_patterns == 0) return fail(error, "no patterns");
+
+  if (!load_patterns(song, file_patterns, channels, source, heap, error)) return 0;
+  for (uint32_t i = 0; i < song.instrument_count; ++i)
+    if (!load_instrument(song.instruments[i], i + 1, source, heap, error)) return 0;
+  return 1;
+}

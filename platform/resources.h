@@ -1,0 +1,20 @@
+// The program's embedded resources: read-only items found by type and identifier or name.
+#pragma once
+
+#include <cstdint>
+
+// platform/resources.h
+using ModuleHandle = const void*;
+constexpr uintptr_t RT_RCDATA = 10;
+struct ResourceItem {
+  uintptr_t type;
+  uintptr_t id;
+  const char* name;
+  const uint8_t* data;
+  uint32_t size;
+};
+ModuleHandle program_module();  // the program's own module handle (non-null)
+// Finds an item of `type` by integer identifier (name_or_id <= 0xFFFF, as MAKEINTRESOURCE) or by
+// NUL-terminated name, in `module` (0 or program_module(); any other handle finds nothing). Null
+// when absent.
+const ResourceItem* find_resource(ModuleHandle module, const void* name_or_id, uintptr_t type);
