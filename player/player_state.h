@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "module/source.h"
+#include "platform/wave_out.h"
 #include "sequencer/channel.h"
 
 struct Heap;
@@ -15,6 +16,7 @@ constexpr uint32_t BLOCK_FRAMES = 1024;
 constexpr uint32_t RING_BLOCKS = 16;
 constexpr uint32_t RING_FRAMES = BLOCK_FRAMES * RING_BLOCKS;
 constexpr uint32_t RING_BYTES = RING_FRAMES * 4;  // 16-bit stereo
+constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
 // Per-block statistics. Written by the rendering thread, read by the caller's thread.
 struct BlockStats {
@@ -23,7 +25,7 @@ struct BlockStats {
 };
 
 struct PlayerState {
-  Sequencer sequencer;  // song, channels, voices: touched only by the rendering thread
+  Sequencer sequencer;   // song, channels, voices: touched only by the rendering thread
   Heap* heap = nullptr;  // all module data; null when no module is loaded
   uint8_t no_loop = 0;   // stop at the song's end instead of restarting
   SourceTable source{};  // copy of the table chosen by player_play
@@ -37,11 +39,20 @@ struct PlayerState {
 
   // Output.
   WaveOutDevice* device = nullptr;
-  void* thread = nullptr;  // the render thread; null when none
+  void* thread = nullptr;   // the render thread; null when none
   uint32_t next_block = 0;  // ring block render_block fills next
   int16_t ring_buffer[RING_FRAMES * 2] = {};
   MixFrame mix_buffer[RING_FRAMES] = {};
   BlockStats block_stats[RING_BLOCKS] = {};
+  WaveHeader header{};          // the ring as handed to the device
+  uint32_t position_query = 0;  // the device's play position in bytes, as last read
+
+  // Where the song end is heard, kept by the rendering thread: output frames count every
+  // block put into the ring (paused ones too), the song's frames only the unpaused ones.
+  uint64_t output_frames = 0;                 // frames put into the ring since the start
+  uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of end_frame, once song_ended
+  uint64_t device_frames = 0;                 // frames the device has played since the start
+  std::atomic<uint32_t> blocks_rendered{0};   // for observers: blocks rendered since the start
 
   // Words shared with the render thread.
   std::atomic<uint32_t> stop_requested{0};
