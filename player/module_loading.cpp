@@ -28,8 +28,9 @@ uint32_t load_module(Song& song, Heap* heap, const void* source, uintptr_t size_
   Source opened{table, state};
   uint8_t header[XM_HEADER_SIZE] = {};
   uint32_t loaded = 0;
+  errno = 0;
   if (opened.read(header, XM_HEADER_SIZE) == 0)
-    set_reason(error, "empty");
+    set_reason(error, errno != 0 ? std::strerror(errno) : "empty");  // a directory, say
   else
     loaded = xm_load(song, header, opened, heap, error);
   table.close(state);

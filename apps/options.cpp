@@ -1,0 +1,108 @@
+#include "apps/options.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One row per option: a new mode adds its rows here and its lines to USAGE.
+struct OptionRow {
+  const char* name;
+  bool takes_value;
+  bool (*apply)(Options& options, const char* value, std::string& reason);
+};
+
+bool set_mode(Options& options, Mode mode, const char* name, std::string& reason) {
+  if (options.mode != Mode::PLAY && options.mode != mode) {
+    reason = std::string(name) + " cannot be combined with another mode";
+    return false;
+  }
+  options.mode = mode;
+  return true;
+}
+
+const OptionRow OPTION_ROWS[] = {
+    {"--info", false,
+     [](Options& options, const char*, std::string& reason) {
+       return set_mode(options, Mode::INFO, "--info", reason);
+     }},
+};
+
+const char* const USAGE[] = {
+    "Usage: vantorell-play --info FILE",
+    "       vantorell-play --help",
+    "",
+    "Reads an XM (FastTracker 2) module.",
+    "",
+    "  --info      print the module: header, order list, patterns, instruments and samples",
+    "  -h, --help  print this help and exit",
+};
+
+bool is_help(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
+const OptionRow* find_option(const char* name) {
+  for (const OptionRow& row : OPTION_ROWS)
+    if (std::strcmp(row.name, name) == 0) return &row;
+  return nullptr;
+}
+
+bool check_module_choice(const Options& options, std::string& reason) {
+  if (options.file && options.builtin) {
+    reason = "give FILE or --builtin, not both";
+    return false;
+  }
+  if (!options.file && !options.builtin) {
+    reason = "missing FILE";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& options, std::string& reason) {
+  // Help wins over everything else on the line, as users expect.
+  for (int i = 1; i < argc; ++i)
+    if (is_help(argv[i])) {
+      options.mode = Mode::HELP;
+      return true;
+    }
+
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (!options_ended && std::strcmp(argument, "--") == 0) {
+      options_ended = true;
+      continue;
+    }
+    if (!options_ended && argument[0] == '-' && argument[1] != 0) {
+      const OptionRow* row = find_option(argument);
+      if (!row) {
+        reason = std::string("unknown option ") + argument;
+        return false;
+      }
+      const char* value = nullptr;
+      if (row->takes_value) {
+        if (i + 1 >= argc) {
+          reason = std::string(argument) + " needs a value";
+          return false;
+        }
+        value = argv[++i];
+      }
+      if (!row->apply(options, value, reason)) return false;
+      continue;
+    }
+    if (options.file) {
+      reason = std::string("unexpected argument ") + argument;
+      return false;
+    }
+    options.file = argument;
+  }
+  return check_module_choice(options, reason);
+}
+
+void print_usage(std::FILE* out) {
+  for (const char* line : USAGE) std::fprintf(out, "%s\n", line);
+}

@@ -1,0 +1,26 @@
+// vantorell-play's command line: which mode to run and on which module.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+enum class Mode {
+  PLAY,  // the default: play FILE live
+  INFO,  // --info: print the module's contents
+  HELP,  // --help: print the usage
+};
+
+struct Options {
+  Mode mode = Mode::PLAY;
+  const char* file = nullptr;  // the module file; null with --builtin
+  bool builtin = false;        // --builtin: the module built into the program
+};
+
+constexpr int EXIT_USAGE = 2;
+
+// Fills `options` from the command line (argv[0] is the program). False when the line is
+// wrong, with a one-line reason ("unknown option --x", "missing FILE").
+bool parse_options(int argc, char** argv, Options& options, std::string& reason);
+
+// The help text, for stdout.
+void print_usage(std::FILE* out);

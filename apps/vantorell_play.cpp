@@ -1,0 +1,26 @@
+// vantorell-play: the command-line player. Parses the line and hands it to one mode's command.
+#include <cstdio>
+#include <string>
+
+#include "apps/info_command.h"
+#include "apps/options.h"
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string reason;
+  if (!parse_options(argc, argv, options, reason)) {
+    std::fprintf(stderr, "vantorell-play: %s (try --help)\n", reason.c_str());
+    return EXIT_USAGE;
+  }
+  switch (options.mode) {
+    case Mode::HELP:
+      print_usage(stdout);
+      return 0;
+    case Mode::INFO:
+      return info_command(options, stdout, stderr);
+    case Mode::PLAY:
+      break;
+  }
+  std::fprintf(stderr, "vantorell-play: playing is not available yet; try --info (see --help)\n");
+  return EXIT_USAGE;
+}

@@ -1,0 +1,145 @@
+#include "player/sources.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int32_t BLOCK_SIZE = 10;
+constexpr uint8_t UNTOUCHED = 0xEE;
+constexpr uint32_t FILE_END = 2;  // the system's third origin, which memory takes as current
+
+const std::array<uint8_t, BLOCK_SIZE> BYTES = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+struct ReadCase {
+  int32_t start;
+  int32_t count;
+  int32_t copied;
+  int64_t memory_cursor;  // advances by the count even past the end
+  int64_t file_position;  // never passes the end of the file
+};
+
+constexpr ReadCase READ_CASES[] = {
+    {3, 0, 0, 3, 3},             // nothing asked, nothing moves
+    {BLOCK_SIZE, 4, 0, 10, 10},  // at the end: nothing copied, cursor stays
+    {2, 3, 3, 5, 5},
+    {7, 3, 3, 10, 10},  // up to exactly the end
+    {8, 4, 2, 12, 10},  // crosses the end by 2
+};
+
+// One open source of each kind over the same ten bytes.
+class SourceFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = testing::TempDir() + "vantorell_sources_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(BYTES.data(), 1, BYTES.size(), file);
+    std::fclose(file);
+    MEMORY_SOURCE.open(memory_, BYTES.data(), BYTES.size());
+    FILE_SOURCE.open(file_, path_.c_str(), 0);
+    ASSERT_GE(file_.file.file, 0);
+  }
+  void TearDown() override {
+    FILE_SOURCE.close(file_);
+    std::remove(path_.c_str());
+  }
+  int64_t file_position() { return lseek(file_.file.file, 0, SEEK_CUR); }
+
+  std::string path_;
+  SourceState memory_;
+  SourceState file_;
+};
+
+TEST_F(SourceFixture, ReadsCopyWhatRemainsAndLeaveTheRestUntouched) {
+  for (const ReadCase& c : READ_CASES) {
+    for (SourceState* state : {&memory_, &file_}) {
+      const SourceTable& table = state == &memory_ ? MEMORY_SOURCE : FILE_SOURCE;
+      table.seek(*state, c.start, FILE_BEGIN);
+      std::array<uint8_t, 8> destination;
+      destination.fill(UNTOUCHED);
+      EXPECT_EQ(table.read(*state, destination.data(), c.count), c.copied);
+      for (int32_t i = 0; i < static_cast<int32_t>(destination.size()); ++i)
+        EXPECT_EQ(destination[i], i < c.copied ? BYTES[c.start + i] : UNTOUCHED)
+            << "start " << c.start << " count " << c.count << " byte " << i;
+    }
+    EXPECT_EQ(memory_.memory.cursor, c.memory_cursor) << "start " << c.start;
+    EXPECT_EQ(file_position(), c.file_position) << "start " << c.start;
+  }
+}
+
+TEST_F(SourceFixture, SeekFromCurrentCountsFromACursorPastTheEnd) {
+  uint8_t destination[4];
+  MEMORY_SOURCE.seek(memory_, 8, FILE_BEGIN);
+  MEMORY_SOURCE.read(memory_, destination, 4);  // cursor 12
+  EXPECT_EQ(MEMORY_SOURCE.seek(memory_, -3, FILE_CURRENT), 9);
+  uint8_t byte = UNTOUCHED;
+  EXPECT_EQ(MEMORY_SOURCE.read(memory_, &byte, 1), 1);
+  EXPECT_EQ(byte, 9);
+}
+
+struct SeekCase {
+  int32_t offset;
+  uint32_t origin;
+  int64_t cursor;  // from cursor 5
+};
+
+constexpr SeekCase SEEK_CASES[] = {
+    {BLOCK_SIZE, FILE_BEGIN, BLOCK_SIZE},  // exactly the end is accepted
+    {BLOCK_SIZE + 1, FILE_BEGIN, 5},       // past the end: unchanged
+    {-1, FILE_BEGIN, 5},                   // before the start: unchanged
+    {-3, FILE_CURRENT, 2},                 // backwards
+    {-5, FILE_CURRENT, 0},
+    {-6, FILE_CURRENT, 5},
+    {5, FILE_CURRENT, BLOCK_SIZE},
+    {2, FILE_END, 7},  // any origin but the start counts from the cursor
+};
+
+TEST_F(SourceFixture, MemorySeekStaysWithinTheBlock) {
+  for (const SeekCase& c : SEEK_CASES) {
+    MEMORY_SOURCE.seek(memory_, 5, FILE_BEGIN);
+    EXPECT_EQ(MEMORY_SOURCE.seek(memory_, c.offset, c.origin), c.cursor)
+        << "offset " << c.offset << " origin " << c.origin;
+    EXPECT_EQ(memory_.memory.cursor, c.cursor);
+  }
+}
+
+TEST_F(SourceFixture, FileSeekGoesBackFromTheCurrentPosition) {
+  FILE_SOURCE.seek(file_, 6, FILE_BEGIN);
+  FILE_SOURCE.seek(file_, -4, FILE_CURRENT);
+  uint8_t byte = UNTOUCHED;
+  EXPECT_EQ(FILE_SOURCE.read(file_, &byte, 1), 1);
+  EXPECT_EQ(byte, 2);
+}
+
+TEST(FileSource, AMissingFileReadsAsEmpty) {
+  SourceState state;
+  FILE_SOURCE.open(state, "/nonexistent/vantorell.xm", 0);
+  EXPECT_LT(state.file.file, 0);
+  uint8_t byte = UNTOUCHED;
+  EXPECT_EQ(FILE_SOURCE.read(state, &byte, 1), 0);
+  EXPECT_EQ(byte, UNTOUCHED);
+  FILE_SOURCE.seek(state, 4, FILE_BEGIN);
+  FILE_SOURCE.close(state);  // must not close someone else's descriptor
+  EXPECT_EQ(state.file.file, -1);
+}
+
+TEST(MemorySource, ACursorBeyond32BitsDoesNotWrap) {
+  SourceState state;
+  MEMORY_SOURCE.open(state, BYTES.data(), BYTES.size());
+  MEMORY_SOURCE.seek(state, 5, FILE_BEGIN);
+  std::array<uint8_t, BLOCK_SIZE> destination;
+  constexpr int32_t HUGE_COUNT = 0x7FFFFFFF;
+  EXPECT_EQ(MEMORY_SOURCE.read(state, destination.data(), HUGE_COUNT), 5);
+  EXPECT_EQ(state.memory.cursor, 5 + int64_t{HUGE_COUNT});
+  EXPECT_EQ(MEMORY_SOURCE.read(state, destination.data(), HUGE_COUNT), 0);  // stays put
+  EXPECT_EQ(MEMORY_SOURCE.seek(state, -HUGE_COUNT, FILE_CURRENT), 5);
+}
+
+}  // namespace
