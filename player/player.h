@@ -1,0 +1,50 @@
+// The player's public face over its one global PlayerState: start a module from memory, a
+// resource or a file, stop it, pause and resume, set the output volume, read the levels and
+// the time of what is heard. Call every function from one thread, never from the render
+// thread; none of them is safe against another running at the same time.
+#pragma once
+
+#include <cstdint>
+
+#include "player/sources.h"  // PLAY_FROM_MEMORY, PLAY_FROM_FILE
+
+constexpr uint32_t PLAY_NO_LOOP = 8;  // end playback at the song's end instead of restarting
+constexpr uint32_t PLAY_PAUSED = 16;  // start paused
+
+// Volume divisors: 16 is unity gain; this one silences every sample.
+constexpr int32_t UNITY_DIVISOR = 16;
+constexpr int32_t SILENT_DIVISOR = 2147483600;
+
+// Stops whatever plays, then loads and starts a module. `source`: the module's bytes
+// (PLAY_FROM_MEMORY; `size_or_module` their count, read only during the call), a file name
+// (PLAY_FROM_FILE; `size_or_module` unused), or else a resource item's name or integer id
+// (`size_or_module` the program module holding it, 0 for our own). Non-zero when the module
+// plays; 0 when the source is null, the heap cannot be made, the module is rejected, the
+// device cannot start or the thread cannot be created, with nothing left running and the
+// reason in player_error(). A no-loop song shorter than the ring still plays: the call
+// succeeds and playback ends by itself once the song has been heard.
+uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flags);
+
+// Ends the render thread (waiting for it), closes the device and frees the module.
+// Harmless when idle; also reclaims the thread of a song that ended by itself.
+void player_stop();
+
+// Silence from the next rendered block on, and the song stands still; resume continues it.
+void player_pause();
+void player_resume();
+
+// 0 silences, 1..64 gives a gain of 16 / (80 - volume), anything else unity. Returns the new
+// divisor. Survives player_stop and later player_play calls.
+int32_t player_set_volume(int32_t volume);
+
+// Mean |left| << 16 | mean |right| of the last rendered block; 0 when idle.
+uint32_t player_get_levels();
+
+// Song time in ms at the end of the block now heard; 0 when idle.
+uint32_t player_get_time();
+
+// Non-zero from a successful player_play until player_stop or a no-loop song's end.
+uint32_t player_playing();
+
+// Why the last failed player_play failed, one line of plain text; empty after a success.
+const char* player_error();
