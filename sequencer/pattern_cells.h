@@ -1,0 +1,24 @@
+// Where row and tick processing find the current pattern, a channel's cell and its instrument.
+#pragma once
+
+#include <cstdint>
+
+#include "sequencer/channel.h"
+
+// The pattern the order table names at the song's current order position.
+inline const Pattern& current_pattern(const Song& song) {
+  return song.patterns[song.order_table[song.order]];
+}
+
+// Channel c's cell in row `row` of `pattern`; `row` must be below the pattern's row_count.
+inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row, uint32_t c) {
+  return pattern.cells[static_cast<uint32_t>(row) * song.channel_count + c];
+}
+
+// The channel's instrument record. A module without instruments has none to index, and the
+// instrument index of a channel that never had one is 0: both play the stand-in, which has no
+// samples and no envelopes.
+inline const Instrument& channel_instrument(const Song& song, const Channel& channel) {
+  return channel.instrument < song.instrument_count ? song.instruments[channel.instrument]
+                                                    : empty_instrument;
+}
