@@ -20,8 +20,9 @@ constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
 // Per-block statistics. Written by the rendering thread, read by the caller's thread.
 struct BlockStats {
-  std::atomic<uint32_t> levels;   // mean |left| << 16 | mean |right| of the block rendered last
-  std::atomic<uint32_t> time_ms;  // song time at the end of the block
+  std::atomic<uint32_t> levels;    // mean |left| << 16 | mean |right| of the block rendered last
+  std::atomic<uint32_t> time_ms;   // song time at the end of the block
+  std::atomic<uint32_t> position;  // order << 16 | row playing at the end of the block
 };
 
 struct PlayerState {
