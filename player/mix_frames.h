@@ -1,0 +1,79 @@
+// The mixer's inner loops over the frames of one segment: no boundary, loop or ramp-end test
+// inside, the segment planner has already counted the frames. Internal to the mixer.
+#pragma once
+
+#include <cstdint>
+
+#include "player/mixer.h"
+
+// Interpolation weight of one unit of `position_fraction >> 1`.
+constexpr double WEIGHT_UNIT = 0x1p-31;
+
+// Play position and step as 32.32 fixed-point numbers; position frames count as signed, so
+// a position just below frame 0 reads the zero padding in front of the sample.
+struct FrameCursor {
+  uint64_t position;  // position << 32 | position_fraction
+  uint64_t step;
+  bool backward;
+};
+
+inline int32_t cursor_frame(uint64_t position) {
+  return static_cast<int32_t>(static_cast<uint32_t>(position >> 32));
+}
+
+// The lowest fraction bit is dropped before every advance.
+inline uint64_t cursor_advance(uint64_t position, uint64_t step, bool backward) {
+  const uint64_t cleared = position & ~uint64_t{1};
+  return backward ? cleared - step : cleared + step;
+}
+
+inline void mix_frame(MixFrame& out, const int16_t* data, uint64_t position, double left_factor,
+                      double right_factor) {
+  const int32_t frame = cursor_frame(position);
+  const int32_t a = data[frame];
+  const int32_t b = data[frame + 1];
+  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WEIGHT_UNIT;
+  const double x = static_cast<double>(a) + weight * static_cast<double>(b - a);
+  out.left = static_cast<float>(static_cast<double>(out.left) + x * left_factor);
+  out.right = static_cast<float>(static_cast<double>(out.right) + x * right_factor);
+}
+
+// One frame at a time; the factors move by the increments after every frame (0 when steady).
+inline void mix_frames_single(MixFrame* out, uint32_t frames, const int16_t* data,
+                              FrameCursor& cursor, double& left_factor, double& right_factor,
+                              double left_increment, double right_increment) {
+  uint64_t position = cursor.position;
+  for (uint32_t k = 0; k < frames; ++k) {
+    mix_frame(out[k], data, position, left_factor, right_factor);
+    left_factor += left_increment;
+    right_factor += right_increment;
+    position = cursor_advance(position, cursor.step, cursor.backward);
+  }
+  cursor.position = position;
+}
+
+// Steady volume only. After the first advance the lowest position bit always equals the
+// step's, so the position moves by a constant and two frames can be computed side by side.
+inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* data,
+                              FrameCursor& cursor, double left_factor, double right_factor) {
+  if (frames == 0) return;
+  uint64_t position = cursor.position;
+  mix_frame(out[0], data, position, left_factor, right_factor);
+  position = cursor_advance(position, cursor.step, cursor.backward);
+  const uint64_t odd_bit = cursor.step & 1;
+  const uint64_t delta =
+      cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
+  const uint64_t delta2 = delta * 2;
+  uint32_t k = 1;
+  for (; k + 1 < frames; k += 2) {
+    const uint64_t next = position + delta;
+    mix_frame(out[k], data, position, left_factor, right_factor);
+    mix_frame(out[k + 1], data, next, left_factor, right_factor);
+    position += delta2;
+  }
+  if (k < frames) {
+    mix_frame(out[k], data, position, left_factor, right_factor);
+    position += delta;
+  }
+  cursor.position = position;
+}

@@ -1,0 +1,133 @@
+#include "player/mixer.h"
+
+#include <bit>
+#include <cmath>
+
+#include "player/mix_frames.h"
+#include "player/mix_voice.h"
+#include "player/sample_loop.h"
+
+namespace {
+
+// Volume factor of one level unit (1/255) and factor change per frame of one level unit over
+// a whole ramp (1/(255 * RAMP_FRAMES)), both exactly as single-precision numbers.
+const double LEVEL_UNIT = std::bit_cast<float>(uint32_t{0x3B808081});
+const double RAMP_UNIT = std::bit_cast<float>(uint32_t{0x37ECAA5D});
+constexpr double LEVEL_SCALE = 255.0;  // factor -> level
+
+// The frame count divides 56-bit distances by the step in 8.24 fixed point, so both are
+// shifted right by this much; a step too small to show in 8.24 divides by the fallback.
+constexpr uint32_t COUNT_SHIFT = 8;
+constexpr uint32_t FALLBACK_DIVISOR = 97391;
+
+constexpr uint32_t FORWARD = 0;
+
+float single(double value) {
+  return static_cast<float>(value);
+}
+
+int32_t round_level(double factor) {
+  return static_cast<int32_t>(std::llrint(factor * LEVEL_SCALE));
+}
+
+// Distance from the play position to the boundary in the direction of travel, as a 32.32
+// number; negative when the position already lies beyond it.
+int64_t boundary_distance(const Voice& voice, uint64_t position) {
+  const Sample& sample = *voice.sample;
+  if (voice.direction == FORWARD) {
+    const uint32_t loop_end = sample.loop_start + sample.loop_length;
+    const uint32_t boundary = loop_end > voice.position ? loop_end : sample.length;
+    return static_cast<int64_t>((uint64_t{boundary} << 32) - position);
+  }
+  return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));
+}
+
+uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
+  uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
+  if (divisor == 0) divisor = FALLBACK_DIVISOR;
+  const uint64_t reduced = distance >> COUNT_SHIFT;
+  return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+}
+
+// Continues the running ramp, or plans a new one from the current levels when the targets
+// moved. Returns whether the voice ramps during the next segment.
+bool set_up_ramp(Voice& voice) {
+  if (voice.ramp_remaining != 0 && voice.right_target == voice.ramp_right_target &&
+      voice.left_target == voice.ramp_left_target) {
+    return true;
+  }
+  voice.ramp_right_target = voice.right_target;
+  voice.ramp_left_target = voice.left_target;
+  const int64_t right_difference = int64_t{voice.right_target} - voice.right_level;
+  const int64_t left_difference = int64_t{voice.left_target} - voice.left_level;
+  voice.ramp_right_increment = single(static_cast<double>(right_difference) * RAMP_UNIT);
+  voice.ramp_left_increment = single(static_cast<double>(left_difference) * RAMP_UNIT);
+  voice.ramp_remaining = (right_difference != 0 || left_difference != 0) ? RAMP_FRAMES : 0;
+  return voice.ramp_remaining != 0;
+}
+
+template <bool PAIRED>
+void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
+  uint32_t remaining = frames;
+  while (remaining > 0 && voice.sample != nullptr) {
+    FrameCursor cursor{(uint64_t{voice.position} << 32) | voice.position_fraction, voice.step,
+                       voice.direction != FORWARD};
+    const int64_t distance = boundary_distance(voice, cursor.position);
+    if (distance < 0) return;  // beyond the boundary: silent, and left as it is
+    const uint64_t to_boundary = frames_to_boundary(static_cast<uint64_t>(distance), voice.step);
+    bool reaches_boundary = to_boundary <= remaining;
+    uint32_t count = reaches_boundary ? static_cast<uint32_t>(to_boundary) : remaining;
+
+    const bool ramping = set_up_ramp(voice);
+    if (ramping && static_cast<uint32_t>(voice.ramp_remaining) < count) {
+      count = static_cast<uint32_t>(voice.ramp_remaining);
+      reaches_boundary = false;
+    }
+
+    const int16_t* data = voice.sample->data;
+    if (ramping) {
+      double left_factor = single(voice.left_level * LEVEL_UNIT);
+      double right_factor = single(voice.right_level * LEVEL_UNIT);
+      mix_frames_single(out, count, data, cursor, left_factor, right_factor,
+                        voice.ramp_left_increment, voice.ramp_right_increment);
+      voice.right_level = round_level(right_factor);
+      voice.left_level = round_level(left_factor);
+      voice.ramp_remaining -= static_cast<int32_t>(count);
+      if (voice.ramp_remaining == 0) {
+        voice.right_level = voice.right_target;
+        voice.left_level = voice.left_target;
+        voice.ramp_right_increment = 0.0f;
+        voice.ramp_left_increment = 0.0f;
+      }
+    } else {
+      double left_factor = single(voice.left_target * LEVEL_UNIT);
+      double right_factor = single(voice.right_target * LEVEL_UNIT);
+      if (PAIRED) {
+        mix_frames_paired(out, count, data, cursor, left_factor, right_factor);
+      } else {
+        mix_frames_single(out, count, data, cursor, left_factor, right_factor, 0.0, 0.0);
+      }
+    }
+    voice.position = static_cast<uint32_t>(cursor.position >> 32);
+    voice.position_fraction = static_cast<uint32_t>(cursor.position);
+    remaining -= count;
+    out += count;
+    if (reaches_boundary) handle_loop_boundary(voice);
+  }
+}
+
+}  // namespace
+
+void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames) {
+  mix_segments<true>(voice, chunk, frames);
+}
+
+void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
+  mix_segments<false>(voice, chunk, frames);
+}
+
+void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
+  for (Voice& voice : voices) {
+    if (voice.sample != nullptr) mix_voice(voice, chunk, frames);
+  }
+}

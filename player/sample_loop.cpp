@@ -1,0 +1,72 @@
+#include "player/sample_loop.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t FORWARD = 0;
+constexpr uint32_t BACKWARD = 1;
+
+void stop_voice(Voice& voice) {
+  voice.sample = nullptr;
+  voice.position = 0;
+  voice.position_fraction = 0;
+}
+
+// Subtracts the loop length at least once and then while the position is not below the loop
+// end (unsigned). The repeated subtraction is done as one division: a position that wrapped
+// below frame 0 would otherwise take up to 2^32 / loop_length rounds.
+void wrap_forward(Voice& voice, uint32_t loop_length, uint32_t loop_end) {
+  uint32_t position = voice.position - loop_length;
+  if (position >= loop_end) {
+    const uint32_t rounds = (position - loop_end) / loop_length + 1;
+    position -= rounds * loop_length;
+  }
+  voice.position = position;
+}
+
+// Mirrors the position about the loop end (or start) as a 32.32 number: 2E - X - 2^-32, which
+// turns frame p into frame 2E - 1 - p and complements the fraction. A reflection that lands
+// outside the other end of a loop shorter than the step reflects again.
+void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
+  const uint64_t twice_start = uint64_t{loop_start} << 33;
+  const uint64_t twice_end = uint64_t{loop_start + loop_length} << 33;
+  uint64_t x = (uint64_t{voice.position} << 32) | voice.position_fraction;
+  bool at_end = voice.direction == FORWARD;
+  for (;;) {
+    const uint64_t mirror = at_end ? twice_end : twice_start;
+    x = mirror - x - 1;
+    voice.direction = at_end ? BACKWARD : FORWARD;
+    const uint32_t position = static_cast<uint32_t>(x >> 32);
+    if (at_end) {
+      if (static_cast<int32_t>(position) >= static_cast<int32_t>(loop_start)) break;
+    } else {
+      if (static_cast<int32_t>(position - loop_start) < static_cast<int32_t>(loop_length)) break;
+    }
+    at_end = !at_end;
+  }
+  voice.position = static_cast<uint32_t>(x >> 32);
+  voice.position_fraction = static_cast<uint32_t>(x);
+}
+
+}  // namespace
+
+void handle_loop_boundary(Voice& voice) {
+  const Sample& sample = *voice.sample;
+  // An empty loop has nothing to repeat; it ends the sound like no loop at all.
+  if (sample.loop_length == 0) {
+    stop_voice(voice);
+    return;
+  }
+  switch (sample.loop_type) {
+    case LOOP_FORWARD:
+      wrap_forward(voice, sample.loop_length, sample.loop_start + sample.loop_length);
+      break;
+    case LOOP_PINGPONG:
+      reflect_pingpong(voice, sample.loop_start, sample.loop_length);
+      break;
+    default:
+      stop_voice(voice);
+      break;
+  }
+}

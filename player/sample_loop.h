@@ -1,0 +1,8 @@
+// What a voice does when its segment reaches the boundary: wrap a forward loop, reflect a
+// ping-pong loop, or stop at the end of an unlooped sample. Internal to the mixer.
+#pragma once
+
+#include "player/mixer.h"
+
+// Applies the voice's sample loop after the play position reached the boundary.
+void handle_loop_boundary(Voice& voice);
