@@ -1,0 +1,95 @@
+// A song, a few channels and one instrument and sample, for calling effect handlers straight
+// from their tables with the context that row or tick processing would build.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sequencer/channel.h"
+#include "sequencer/effects.h"
+
+struct EffectBench {
+  std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
+  Song& song = sequencer->song;
+  Cell cell{};
+  Instrument instrument{};
+  Sample sample{};
+  bool jump_seen = false;
+  int32_t row_start_period = 0;
+  int32_t row_start_volume = 0;
+  int32_t row_start_panning = 0;
+
+  EffectBench() {
+    for (uint32_t k = 0; k < MAX_CHANNELS; ++k) {
+      sequencer->channels[k].voice = &sequencer->voices[k];
+      sequencer->voices[k].index = k;
+      sequencer->voices[k + MAX_CHANNELS].index = k + MAX_CHANNELS;
+    }
+    song.song_length = 8;
+    song.speed = 6;
+    song.global_volume = 64;
+    song.next_order = -1;
+    song.next_row = -1;
+  }
+
+  Channel& channel(uint32_t k = 0) { return sequencer->channels[k]; }
+
+  // Effect 1..0x21 at tick 0.
+  void row(uint8_t effect, uint8_t parameter, uint32_t k = 0) {
+    cell.effect = effect;
+    cell.parameter = parameter;
+    RowEffectContext context{song,
+                             channel(k),
+                             cell,
+                             parameter,
+                             static_cast<uint8_t>(parameter >> 4),
+                             static_cast<uint8_t>(parameter & 0x0F),
+                             instrument,
+                             sample,
+                             row_start_period,
+                             row_start_volume,
+                             row_start_panning,
+                             jump_seen};
+    ROW_EFFECT_HANDLERS[effect - 1](context);
+  }
+
+  // Effect 0..0x1D at a later tick.
+  void tick(uint8_t effect, uint8_t parameter, int32_t tick, uint32_t k = 0) {
+    cell.effect = effect;
+    cell.parameter = parameter;
+    song.tick = tick;
+    TickEffectContext context{song,
+                              channel(k),
+                              cell,
+                              parameter,
+                              static_cast<uint8_t>(parameter >> 4),
+                              static_cast<uint8_t>(parameter & 0x0F),
+                              instrument,
+                              sample};
+    TICK_EFFECT_HANDLERS[effect](context);
+  }
+};
+
+// Effect numbers by their letters.
+constexpr uint8_t EFFECT_PORTAMENTO_UP = 0x1;
+constexpr uint8_t EFFECT_PORTAMENTO_DOWN = 0x2;
+constexpr uint8_t EFFECT_TONE_PORTAMENTO = 0x3;
+constexpr uint8_t EFFECT_VIBRATO = 0x4;
+constexpr uint8_t EFFECT_TONE_PORTAMENTO_SLIDE = 0x5;
+constexpr uint8_t EFFECT_VIBRATO_SLIDE = 0x6;
+constexpr uint8_t EFFECT_TREMOLO = 0x7;
+constexpr uint8_t EFFECT_PANNING = 0x8;
+constexpr uint8_t EFFECT_OFFSET = 0x9;
+constexpr uint8_t EFFECT_VOLUME_SLIDE = 0xA;
+constexpr uint8_t EFFECT_JUMP = 0xB;
+constexpr uint8_t EFFECT_VOLUME = 0xC;
+constexpr uint8_t EFFECT_BREAK = 0xD;
+constexpr uint8_t EFFECT_EXTENDED = 0xE;
+constexpr uint8_t EFFECT_SPEED = 0xF;
+constexpr uint8_t EFFECT_GLOBAL_VOLUME = 0x10;
+constexpr uint8_t EFFECT_GLOBAL_SLIDE = 0x11;
+constexpr uint8_t EFFECT_ENVELOPE_POSITION = 0x15;
+constexpr uint8_t EFFECT_PANNING_SLIDE = 0x19;
+constexpr uint8_t EFFECT_RETRIGGER = 0x1B;
+constexpr uint8_t EFFECT_TREMOR = 0x1D;
+constexpr uint8_t EFFECT_EXTRA_FINE = 0x21;
