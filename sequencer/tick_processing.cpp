@@ -6,6 +6,7 @@
 
 #include "sequencer/effects.h"
 #include "sequencer/envelopes.h"
+#include "sequencer/oscillators.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/voice_update.h"
 
@@ -39,10 +40,15 @@ void panning_right(Channel& channel, uint8_t v) {
   channel.panning += low_nibble(v);
   channel.flags |= UPDATE_PANNING;
 }
-// Placeholders until the oscillators are wired in: Bx runs the vibrato with depth x, Fx one
-// tone-portamento step.
-void vibrato(Channel&, uint8_t) {}
-void tone_portamento(Channel&, uint8_t) {}
+// Bx sets the depth on every tick, 0 included, so the phase runs on even at depth 0.
+void vibrato(Channel& channel, uint8_t v) {
+  channel.vibrato_depth = low_nibble(v);
+  vibrato_step(channel);
+  vibrato_advance(channel);
+}
+void tone_portamento(Channel& channel, uint8_t) {
+  tone_portamento_step(channel);
+}
 
 constexpr VolumeColumnTick VOLUME_COLUMN_TICK[16] = {
     no_volume_work,   // 0x00..0x0F
