@@ -1,0 +1,85 @@
+#include "player/player_load.h"
+
+#include <cstdio>
+
+#include "platform/heap.h"
+#include "player/module_loading.h"
+#include "player/player.h"
+#include "player/sources.h"
+#include "player/tempo.h"
+
+namespace {
+
+constexpr int32_t FULL_GLOBAL_VOLUME = 64;
+constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
+
+void start_song_clock(Song& song) {
+  song.global_volume = FULL_GLOBAL_VOLUME;
+  song.speed = song.default_speed;
+  song.tick_frames_left = 0;
+  song.tick = 0;
+  song.pattern_delay = 0;
+  song.next_order = 0;
+  song.next_row = 0;
+  song.elapsed_ms = 0;
+  song.elapsed_remainder = 0;
+  set_tempo(song, song.default_bpm);
+}
+
+}  // namespace
+
+uint32_t player_load(PlayerState& player, const void* source, uintptr_t size_or_module,
+                     uint32_t flags, LoadError* error) {
+  player_unload(player);
+  player.no_loop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
+  player.paused.store(flags & PLAY_PAUSED, std::memory_order_relaxed);
+  player.source = choose_source_table(flags);
+  player.song_ended = false;
+  player.frames_rendered = 0;
+  player.end_frame = 0;
+
+  Sequencer& sequencer = player.sequencer;
+  // No voice may keep pointing into the heap of a module that is gone.
+  for (Voice& voice : sequencer.voices) voice = Voice{};
+  for (Channel& channel : sequencer.channels) channel = Channel{};
+  player.heap = heap_create(MAX_HEAP_BYTES);
+  if (!player.heap) {
+    if (error) std::snprintf(error->text, sizeof error->text, "out of memory");
+    return 0;
+  }
+  if (!load_module(sequencer.song, player.heap, source, size_or_module, flags, error)) {
+    player_unload(player);
+    return 0;
+  }
+  if (player.volume_divisor.load(std::memory_order_relaxed) == 0)
+    player.volume_divisor.store(UNITY_DIVISOR, std::memory_order_relaxed);
+
+  start_sequencer(sequencer);
+  return 1;
+}
+
+void start_sequencer(Sequencer& sequencer) {
+  for (Voice& voice : sequencer.voices) voice = Voice{};
+  for (Channel& channel : sequencer.channels) channel = Channel{};
+  Song& song = sequencer.song;
+  start_song_clock(song);
+  for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
+    sequencer.voices[k].index = k;
+    sequencer.voices[k].step = UNIT_STEP;
+  }
+  for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
+    sequencer.channels[k].voice = &sequencer.voices[k];
+}
+
+void player_unload(PlayerState& player) {
+  if (!player.heap) return;
+  Heap* heap = player.heap;
+  player.heap = nullptr;
+  heap_destroy(heap);
+  player.play_block.store(0, std::memory_order_relaxed);
+  for (BlockStats& stats : player.block_stats) {
+    stats.levels.store(0, std::memory_order_relaxed);
+    stats.time_ms.store(0, std::memory_order_relaxed);
+  }
+  player.sequencer.song.name[0] = '\0';
+}

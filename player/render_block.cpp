@@ -1,0 +1,32 @@
+#include "player/render_block.h"
+
+#include <algorithm>
+
+#include "player/block_conversion.h"
+#include "player/song_clock.h"
+
+namespace {
+
+constexpr uint32_t POSITION_ORDER_SHIFT = 16;  // BlockStats::position: order << 16 | row
+constexpr uint32_t OUTPUT_CHANNELS = 2;
+
+}  // namespace
+
+void render_block(PlayerState& player) {
+  const uint32_t k = player.next_block;
+  MixFrame* part = player.mix_buffer + k * BLOCK_FRAMES;
+  std::fill(part, part + BLOCK_FRAMES, MixFrame{0.0f, 0.0f});
+  if (player.paused.load(std::memory_order_relaxed) == 0) {
+    advance_song(player, part);
+    const Song& song = player.sequencer.song;
+    player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_relaxed);
+    const uint32_t position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
+                              (static_cast<uint32_t>(song.row) & 0xFFFF);
+    player.block_stats[k].position.store(position, std::memory_order_relaxed);
+  }
+  const uint32_t levels =
+      convert_block(part, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
+                    player.volume_divisor.load(std::memory_order_relaxed));
+  player.next_block = (k + 1) % RING_BLOCKS;
+  player.block_stats[player.next_block].levels.store(levels, std::memory_order_relaxed);
+}

@@ -1,0 +1,14 @@
+// Rendering one ring block: the song clock and the mixer over the block's part of the float
+// mix, then the conversion into the ring and the block's statistics. No device, no thread:
+// the render thread and the offline renderer both call this.
+//
+// Real-time rules: allocates nothing, takes no lock, makes no system call.
+#pragma once
+
+#include "player/player_state.h"
+
+// Renders ring block next_block (its frames at ring_buffer + 2 * BLOCK_FRAMES * next_block)
+// and moves next_block on. Unless paused, the song advances over the block and the block's
+// time and position entries are written; paused, the block is silent and the song stands
+// still. The levels of the block land in the entry of the block after it.
+void render_block(PlayerState& player);

@@ -1,0 +1,95 @@
+#include "player/song_clock.h"
+
+#include <algorithm>
+
+#include "player/tempo.h"
+#include "sequencer/row_processing.h"
+#include "sequencer/tick_processing.h"
+
+namespace {
+
+constexpr uint32_t MS_PER_SECOND = 1000;
+
+// Song time counted exactly: frames x 1000 / 48000 with the remainder carried.
+void count_elapsed(Song& song, uint32_t frames) {
+  const uint32_t total = song.elapsed_remainder + frames * MS_PER_SECOND;
+  song.elapsed_ms += total / OUTPUT_RATE;
+  song.elapsed_remainder = total % OUTPUT_RATE;
+}
+
+}  // namespace
+
+bool begin_row(Song& song) {
+  if (song.next_order >= SONG_END_ORDER) return false;
+  if (song.next_order >= 0) song.order = song.next_order;
+  if (song.next_row >= 0) song.row = song.next_row;
+  song.next_order = -1;
+  song.next_row = -1;
+  return true;
+}
+
+void plan_next_row(Song& song, const Pattern& pattern, bool no_loop) {
+  const int32_t r = song.next_row >= 0 ? song.next_row : song.row + 1;
+  // Compared as signed 16-bit numbers, as the rows of the file format count.
+  if (static_cast<int16_t>(r) < static_cast<int16_t>(pattern.row_count)) {
+    song.next_row = r;
+    return;
+  }
+  int32_t o = song.order + 1;
+  if (o >= song.song_length) {
+    if (no_loop) {
+      song.next_order = SONG_END_ORDER;
+      song.next_row = 0;
+      return;
+    }
+    o = song.restart_position < song.song_length ? song.restart_position : 0;
+  }
+  song.next_order = o;
+  song.next_row = 0;
+}
+
+void count_tick(Song& song) {
+  song.tick += 1;
+  if (song.tick >= song.speed + song.pattern_delay) {
+    song.tick = 0;
+    song.pattern_delay = 0;
+  }
+}
+
+bool run_due_tick(Sequencer& sequencer, bool no_loop) {
+  Song& song = sequencer.song;
+  if (song.tick == 0) {
+    if (!begin_row(song)) return false;
+    const Pattern& pattern = process_row(sequencer);
+    plan_next_row(song, pattern, no_loop);
+  } else {
+    process_tick(sequencer);
+  }
+  count_tick(song);
+  return true;
+}
+
+void advance_song(PlayerState& player, MixFrame* part) {
+  Song& song = player.sequencer.song;
+  if (player.song_ended || song.patterns == nullptr) return;
+  uint32_t done = 0;
+  uint32_t rem = song.tick_frames_left;
+  while (done < BLOCK_FRAMES) {
+    if (rem == 0) {
+      if (!run_due_tick(player.sequencer, player.no_loop != 0)) {
+        player.song_ended = true;
+        player.end_frame = player.frames_rendered;
+        break;
+      }
+      // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
+      rem = std::max(song.frames_per_tick, uint32_t{1});
+    }
+    const uint32_t m = std::min(rem, BLOCK_FRAMES - done);
+    mix_voices(player.sequencer.voices, part + done, m);
+    count_elapsed(song, m);
+    player.frames_rendered += m;
+    rem -= m;
+    done += m;
+  }
+  song.tick_frames_left = rem;
+}

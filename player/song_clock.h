@@ -1,0 +1,38 @@
+// The song clock: turns output frames into ticks, rows and orders, running the sequencer for
+// each tick before the mixer renders that tick's frames.
+#pragma once
+
+#include <cstdint>
+
+#include "player/player_state.h"
+
+// A next_order past every order position: the song ends at the next row start (no-loop mode,
+// once the last row has played all its ticks).
+constexpr int32_t SONG_END_ORDER = 1 << 16;
+
+// Runs the song over the BLOCK_FRAMES frames at `part` (cleared by the caller), mixing into
+// them. In no-loop mode, once the last row has played all its ticks, sets song_ended and
+// end_frame and leaves the rest of the part silent; later calls then do nothing. Nothing
+// happens either while no module is loaded. Rendering thread only; allocates nothing.
+void advance_song(PlayerState& player, MixFrame* part);
+
+// The pieces of a due tick, for the clock and for whatever replays the song's flow without
+// mixing it. A due tick at tick 0 is: begin_row, process_row, plan_next_row, count_tick;
+// any other due tick: process_tick, count_tick.
+
+// Takes the pending next_order/next_row as the current position. False when the song has
+// ended instead (no-loop mode, after its last row).
+bool begin_row(Song& song);
+
+// Chooses the row after the one just processed (`pattern` is its pattern): the requested
+// row, the next one, or row 0 of the next order position, wrapping to the restart position
+// at the song's end, or marking the end in no-loop mode.
+void plan_next_row(Song& song, const Pattern& pattern, bool no_loop);
+
+// Moves on to the next tick of the row, or to the next row's tick 0 once the row's speed
+// and pattern delay are used up.
+void count_tick(Song& song);
+
+// The work of one due tick (all of the above). False, with nothing done, when the song has
+// ended.
+bool run_due_tick(Sequencer& sequencer, bool no_loop);
