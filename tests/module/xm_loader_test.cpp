@@ -1,0 +1,498 @@
+#include "module/xm_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "load_helpers.h"
+#include "tests/support/xm_writer.h"
+
+namespace {
+
+XmSample sample_of(std::vector<int16_t> frames) {
+  XmSample sample;
+  sample.frames = std::move(frames);
+  return sample;
+}
+
+XmInstrument instrument_with(std::vector<XmSample> samples) {
+  XmInstrument instrument;
+  instrument.samples = std::move(samples);
+  return instrument;
+}
+
+// A module whose only instrument holds `sample`.
+XmModule module_with(const XmSample& sample) {
+  XmModule module;
+  module.instruments.push_back(instrument_with({sample}));
+  return module;
+}
+
+const Sample& first_sample(const LoadedModule& module) {
+  return *module.song.instruments[0].samples[0];
+}
+
+TEST(XmLoader, TakesTheHeaderValues) {
+  XmModule module;
+  module.name =
+      "ab\x01"
+      "cd\x80\xff"
+      "e\x7f";
+  module.channels = 6;
+  module.orders = {0, 1, 0};
+  module.patterns.resize(2);
+  module.restart = 2;
+  module.flags = 0;
+  module.speed = 5;
+  module.bpm = 140;
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  EXPECT_STREQ(loaded.song.name, "abcde\x7f");  // control bytes and 0x80 up left out
+  EXPECT_EQ(loaded.song.channel_count, 6u);
+  EXPECT_EQ(loaded.song.song_length, 3);
+  EXPECT_EQ(loaded.song.restart_position, 2);
+  EXPECT_EQ(loaded.song.flags, 0);
+  EXPECT_EQ(loaded.song.default_speed, 5);
+  EXPECT_EQ(loaded.song.default_bpm, 140);
+  EXPECT_EQ(loaded.song.order_table[1], 1);
+  EXPECT_EQ(loaded.song.pattern_count, 2);
+  EXPECT_EQ(loaded.song.instruments, &empty_instrument);  // none in the file
+}
+
+TEST(XmLoader, PatternsTheFileLacksHave64EmptyRows) {
+  XmModule module;
+  module.patterns.resize(9);
+  module.patterns[8].at(3, 2) = {1, 0, 0, 0, 0};
+  module.orders = {0, 12, 8};
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  ASSERT_EQ(loaded.song.pattern_count, 13);
+  EXPECT_EQ(loaded.song.patterns[8].cells[3 * module.channels + 2].note, 1);
+  for (uint32_t p = 9; p < 13; ++p) {
+    const Pattern& pattern = loaded.song.patterns[p];
+    ASSERT_EQ(pattern.row_count, EMPTY_PATTERN_ROWS);
+    for (uint32_t c = 0; c < EMPTY_PATTERN_ROWS * loaded.song.channel_count; ++c)
+      ASSERT_EQ(pattern.cells[c].note | pattern.cells[c].instrument | pattern.cells[c].effect, 0);
+  }
+}
+
+TEST(XmLoader, DecodesMaskedAndPlainCellsAndClearsUnknownInstruments) {
+  XmModule module;
+  module.channels = 4;
+  module.instruments.resize(2);  // empty instruments
+  module.patterns.resize(2);
+  // An empty pattern stores no data: the next pattern must start right after its header.
+  module.patterns[0].rows.resize(3);
+  module.patterns[1].raw_data = std::vector<uint8_t>{
+      0x83, 0x31, 0x02,                    // note and instrument
+      0x31, 0x02, 0x40, 0x0C, 0x20,        // all five fields
+      0x82, 0x03,                          // instrument 3 of 2
+      0x9F, 0x05, 0x01, 0x10, 0x0F, 0x33,  // mask with every field
+  };
+  module.patterns[1].row_count = 1;
+  module.orders = {0, 1};
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  EXPECT_EQ(loaded.song.patterns[0].packed_size, 0);
+  EXPECT_EQ(loaded.song.patterns[0].cells[0].note, 0);
+  const Cell* cells = loaded.song.patterns[1].cells;
+  const std::array<Cell, 4> expected = {{
+      {0x31, 2, 0, 0, 0},
+      {0x31, 2, 0x40, 0x0C, 0x20},
+      {0, 0, 0, 0, 0},
+      {5, 1, 0x10, 0x0F, 0x33},
+  }};
+  for (size_t c = 0; c < expected.size(); ++c) {
+    EXPECT_EQ(cells[c].note, expected[c].note) << c;
+    EXPECT_EQ(cells[c].instrument, expected[c].instrument) << c;
+    EXPECT_EQ(cells[c].volume, expected[c].volume) << c;
+    EXPECT_EQ(cells[c].effect, expected[c].effect) << c;
+    EXPECT_EQ(cells[c].parameter, expected[c].parameter) << c;
+  }
+}
+
+TEST(XmLoader, TakesTheInstrumentHeader) {
+  XmInstrument instrument = instrument_with({sample_of({0}), sample_of({0})});
+  instrument.name = "lead\x02 one";
+  instrument.sample_map[0] = 1;
+  instrument.sample_map[95] = 1;
+  instrument.volume_envelope = {{{0, 64}, {10, 32}, {20, 0}}, {}, 1, 0, 2, 7};
+  instrument.panning_envelope = {{{0, 32}}, {}, 0, 0, 0, 1};  // one point: switched off
+  instrument.vibrato_type = 1;
+  instrument.vibrato_sweep = 2;
+  instrument.vibrato_depth = 3;
+  instrument.vibrato_rate = 4;
+  instrument.fadeout = 0x0FFF;
+  XmModule module;
+  module.instruments = {instrument};
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Instrument& got = loaded.song.instruments[0];
+  EXPECT_STREQ(got.name, "lead one");
+  EXPECT_EQ(got.sample_count, 2);
+  EXPECT_EQ(got.sample_map[0], 1);
+  EXPECT_EQ(got.sample_map[95], 1);
+  EXPECT_EQ(got.volume_point_count, 3);
+  EXPECT_EQ(got.volume_envelope[1].tick, 10);
+  EXPECT_EQ(got.volume_envelope[1].value, 32);
+  EXPECT_EQ(got.volume_sustain, 1);
+  EXPECT_EQ(got.volume_loop_end, 2);
+  EXPECT_EQ(got.volume_type, 7);
+  EXPECT_EQ(got.panning_point_count, 1);
+  EXPECT_EQ(got.panning_type, 0);
+  EXPECT_EQ(got.vibrato_type, 1);
+  EXPECT_EQ(got.vibrato_sweep, 2);
+  EXPECT_EQ(got.vibrato_depth, 3);
+  EXPECT_EQ(got.vibrato_rate, 4);
+  EXPECT_EQ(got.fadeout, 0x1FFE);
+  EXPECT_EQ(find_sample(got, 0), got.samples[1]);
+}
+
+TEST(XmLoader, FadeoutIsDoubledIn16Bits) {
+  XmInstrument instrument = instrument_with({sample_of({0})});
+  instrument.fadeout = 0x8001;
+  XmModule module;
+  module.instruments = {instrument};
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  EXPECT_EQ(loaded.song.instruments[0].fadeout, 2);
+}
+
+// Instruments whose stored header size differs from what the loader reads: the seek after the
+// header must land on the next instrument however far back or forward it is.
+struct HeaderSizeCase {
+  bool with_samples;
+  uint32_t header_size;
+};
+
+constexpr HeaderSizeCase HEADER_SIZE_CASES[] = {
+    {false, 29},                // the usual empty instrument: 4 bytes back
+    {false, 33}, {false, 263},  // reserved bytes after an empty instrument's header
+    {true, 263},                // 22 reserved bytes skipped
+    {true, 241}, {true, 300},
+};
+
+class InstrumentHeaderSize : public testing::TestWithParam<HeaderSizeCase> {};
+
+TEST_P(InstrumentHeaderSize, TheNextInstrumentStillLoads) {
+  const HeaderSizeCase& c = GetParam();
+  XmInstrument first = c.with_samples ? instrument_with({sample_of({256, 512})}) : XmInstrument{};
+  first.header_size = c.header_size;
+  XmInstrument second = instrument_with({sample_of({1 << 8, 3 << 8, -2 << 8})});
+  second.name = "second";
+  second.fadeout = 100;
+  XmModule module;
+  module.instruments = {first, second};
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Instrument& got = loaded.song.instruments[1];
+  EXPECT_STREQ(got.name, "second");
+  EXPECT_EQ(got.fadeout, 200);
+  ASSERT_NE(got.samples[0], nullptr);
+  EXPECT_EQ(got.samples[0]->length, 3u);
+  EXPECT_EQ(got.samples[0]->data[2], -2 << 8);
+  if (!c.with_samples) {
+    EXPECT_EQ(find_sample(loaded.song.instruments[0], 0), &empty_sample);
+    EXPECT_EQ(loaded.song.instruments[0].fadeout, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InstrumentHeaderSize, testing::ValuesIn(HEADER_SIZE_CASES));
+
+TEST(XmLoader, TakesTheSampleHeader) {
+  XmSample sample = sample_of({0, 0, 0, 0});
+  sample.name = "kick\x1b drum";
+  sample.volume = 48;
+  sample.finetune = -16;
+  sample.panning = 200;
+  sample.relative_note = -12;
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  EXPECT_STREQ(got.name, "kick drum");
+  EXPECT_EQ(got.volume, 48);
+  EXPECT_EQ(got.finetune, -16);
+  EXPECT_EQ(got.panning, 200);
+  EXPECT_EQ(got.relative_note, -12);
+  EXPECT_EQ(got.is_16bit, 0);
+}
+
+TEST(XmLoader, ShortSampleHeadersLeaveTheMissingFieldsZero) {
+  XmSample sample = sample_of({1 << 8, 2 << 8});
+  sample.loop_type = LOOP_FORWARD;
+  sample.loop_length = 2;
+  sample.panning = 99;
+  XmModule module = module_with(sample);
+  module.instruments[0].sample_header_size = 14;  // up to the finetune, without the type
+  LoadedModule loaded(write_xm(module));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  EXPECT_EQ(got.length, 2u);
+  EXPECT_EQ(got.volume, 64);
+  EXPECT_EQ(got.loop_type, LOOP_NONE);
+  EXPECT_EQ(got.panning, 0);
+  // The data follow the short header directly.
+  EXPECT_EQ(got.data[0], 1 << 8);
+  EXPECT_EQ(got.data[1], 2 << 8);
+}
+
+TEST(XmLoader, Decodes8BitDeltas) {
+  XmSample sample;
+  sample.raw_data = std::vector<uint8_t>{10, 5, 0xFD};
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  ASSERT_EQ(got.length, 3u);
+  EXPECT_EQ(got.data[0], 2560);
+  EXPECT_EQ(got.data[1], 3840);
+  EXPECT_EQ(got.data[2], 3072);
+  EXPECT_EQ(got.data[3], 0);  // an unlooped plain sample has no guard frame
+}
+
+TEST(XmLoader, Decodes16BitDeltasAndHalvesByteCounts) {
+  XmSample sample;
+  sample.is_16bit = true;
+  // Deltas 1000, -3000, 0x7FFF (wraps past the top) as little-endian pairs, then one spare byte.
+  sample.raw_data = std::vector<uint8_t>{0xE8, 0x03, 0x48, 0xF4, 0xFF, 0x7F, 0x55};
+  sample.loop_type = LOOP_FORWARD;
+  sample.loop_start_bytes = 3;   // frame 1
+  sample.loop_length_bytes = 5;  // 2 frames
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  EXPECT_EQ(got.is_16bit, 1);
+  ASSERT_EQ(got.length, 3u);
+  EXPECT_EQ(got.loop_start, 1u);
+  EXPECT_EQ(got.loop_length, 2u);
+  EXPECT_EQ(got.data[0], 1000);
+  EXPECT_EQ(got.data[1], -2000);
+  EXPECT_EQ(got.data[2], static_cast<int16_t>(-2000 + 0x7FFF));
+}
+
+TEST(XmLoader, A16BitLengthOf1001BytesIs500Frames) {
+  XmSample sample;
+  sample.is_16bit = true;
+  sample.raw_data = std::vector<uint8_t>(1001, 0);
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  EXPECT_EQ(first_sample(loaded).length, 500u);
+  EXPECT_EQ(first_sample(loaded).loop_length, 500u);
+}
+
+TEST(XmLoader, DecodesPackedSamples) {
+  XmSample sample;
+  sample.adpcm = true;
+  sample.adpcm_table[1] = 4;
+  sample.adpcm_table[2] = -1;
+  sample.adpcm_table[3] = 127;
+  sample.adpcm_nibbles = {1, 2, 3, 3, 1};  // bytes 0x21, 0x33, 0x01: odd length
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  ASSERT_EQ(got.length, 5u);
+  const std::array<int16_t, 6> expected = {
+      1024,
+      768,
+      static_cast<int16_t>(int8_t(3 + 127) * 256),  // the running value wraps in 8 bits
+      static_cast<int16_t>(int8_t(3 + 127 + 127) * 256),
+      static_cast<int16_t>(int8_t(3 + 127 + 127 + 4) * 256),
+      static_cast<int16_t>(int8_t(3 + 127 + 127 + 4) * 256),  // the high nibble 0 of the last
+  };                                                          // byte fills the frame at length
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(got.data[i], expected[i]) << i;
+}
+
+TEST(XmLoader, LargePackedSamplesDecodeInPlace) {
+  // A long stream is where decoding forwards could overtake the packed bytes.
+  XmSample sample;
+  sample.adpcm = true;
+  for (int i = 0; i < 16; ++i) sample.adpcm_table[i] = static_cast<int8_t>(i - 8);
+  int8_t value = 0;
+  std::vector<int16_t> expected;
+  for (uint32_t i = 0; i < 10001; ++i) {
+    const uint8_t nibble = static_cast<uint8_t>((i * 7 + i / 3) % 16);
+    sample.adpcm_nibbles.push_back(nibble);
+    value = static_cast<int8_t>(value + nibble - 8);
+    expected.push_back(static_cast<int16_t>(value * 256));
+  }
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  ASSERT_EQ(got.length, expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(got.data[i], expected[i]) << i;
+}
+
+// Loops as stored, and what the loader makes of them.
+struct LoopCase {
+  const char* what;
+  uint32_t length;
+  uint8_t type;
+  uint32_t start;
+  uint32_t loop_length;
+  uint8_t want_type;
+  uint32_t want_start;
+  uint32_t want_length;
+};
+
+constexpr LoopCase LOOP_CASES[] = {
+    {"forward", 40, LOOP_FORWARD, 2, 32, LOOP_FORWARD, 2, 32},
+    {"ping-pong", 40, LOOP_PINGPONG, 4, 10, LOOP_PINGPONG, 4, 10},
+    {"forward with length 0", 40, LOOP_FORWARD, 2, 0, LOOP_NONE, 0, 40},
+    {"no loop keeps no points", 40, LOOP_NONE, 5, 6, LOOP_NONE, 0, 40},
+    {"type 3 stays", 40, 3, 5, 6, 3, 5, 6},
+    {"end past the sound is cut", 40, LOOP_FORWARD, 30, 100, LOOP_FORWARD, 30, 10},
+    {"start at the end", 40, LOOP_PINGPONG, 40, 8, LOOP_NONE, 0, 40},
+    {"start past the end", 40, LOOP_FORWARD, 1000, 8, LOOP_NONE, 0, 40},
+    {"huge loop length", 40, LOOP_FORWARD, 1, 0xFFFFFFFF, LOOP_FORWARD, 1, 39},
+    {"empty sample with a loop", 0, LOOP_FORWARD, 0, 8, LOOP_NONE, 0, 0},
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class Loops : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(Loops, AreNormalisedAndGuarded) {
+  const LoopCase& c = GetParam();
+  XmSample sample;
+  for (uint32_t i = 0; i < c.length; ++i)
+    sample.frames.push_back(static_cast<int16_t>((i + 1) << 8));
+  sample.loop_type = c.type;
+  sample.loop_start = c.start;
+  sample.loop_length = c.loop_length;
+  LoadedModule loaded(write_xm(module_with(sample)));
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  EXPECT_EQ(got.loop_type, c.want_type);
+  EXPECT_EQ(got.loop_start, c.want_start);
+  EXPECT_EQ(got.loop_length, c.want_length);
+  const uint32_t end = got.loop_start + got.loop_length;
+  // The guard frame replaces whatever frame of the sound stood at the loop end.
+  if (got.loop_type == LOOP_FORWARD) {
+    EXPECT_EQ(got.data[end], got.data[got.loop_start]);
+  } else if (got.loop_type == LOOP_PINGPONG) {
+    EXPECT_EQ(got.data[end], got.data[end - 1]);
+  } else if (got.loop_type == LOOP_NONE) {
+    EXPECT_EQ(got.data[end], 0);
+  }
+  if (end + 1 < c.length) {
+    EXPECT_EQ(got.data[end + 1], static_cast<int16_t>((end + 2) << 8));  // the sound goes on
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Loops, testing::ValuesIn(LOOP_CASES));
+
+TEST(XmLoader, ATruncatedModuleLoadsWithZeros) {
+  XmSample sample;
+  for (int i = 0; i < 100; ++i) sample.frames.push_back(static_cast<int16_t>(i << 8));
+  std::vector<uint8_t> bytes = write_xm(module_with(sample));
+  bytes.resize(bytes.size() - 60);  // the deltas of frames 40 to 99 are missing
+  LoadedModule loaded(bytes);
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  ASSERT_EQ(got.length, 100u);
+  EXPECT_EQ(got.data[39], 39 << 8);
+  // Missing deltas read as 0: the sound holds its last value.
+  EXPECT_EQ(got.data[40], 39 << 8);
+  EXPECT_EQ(got.data[99], 39 << 8);
+}
+
+// Modules the loader refuses, and the reason it gives.
+struct Rejection {
+  const char* reason;
+  XmModule (*make)();
+};
+
+XmModule two_patterns_second_without_rows() {
+  XmModule module;
+  module.patterns.resize(2);
+  module.patterns[1].row_count = 0;
+  return module;
+}
+
+XmModule instrument_with_17_samples() {
+  XmModule module;
+  module.instruments.resize(2);
+  module.instruments[1].samples = {sample_of({0})};
+  module.instruments[1].sample_count = 17;
+  return module;
+}
+
+const Rejection REJECTIONS[] = {
+    {"song length 0",
+     [] {
+       XmModule m;
+       m.orders = {};
+       return m;
+     }},
+    {"song length 257",
+     [] {
+       XmModule m;
+       m.song_length = 257;
+       return m;
+     }},
+    {"33 channels",
+     [] {
+       XmModule m;
+       m.channels = 33;
+       return m;
+     }},
+    {"0 channels",
+     [] {
+       XmModule m;
+       m.channels = 0x100;
+       return m;
+     }},  // the low byte counts
+    {"no patterns",
+     [] {
+       XmModule m;
+       m.patterns = {};
+       return m;
+     }},
+    {"pattern 1 has no rows", two_patterns_second_without_rows},
+    {"instrument 2 has 17 samples", instrument_with_17_samples},
+    {"instrument 1 sample header size 41",
+     [] {
+       XmModule m = module_with(sample_of({0}));
+       m.instruments[0].sample_header_size = 41;
+       return m;
+     }},
+    {"sample 1 of instrument 1 is 4194304 frames long",
+     [] {
+       XmSample big;
+       big.length_bytes = MAX_SAMPLE_FRAMES;
+       XmModule m;
+       m.instruments.push_back(instrument_with({sample_of({0}), big}));
+       return m;
+     }},
+};
+
+void PrintTo(const Rejection& c, std::ostream* out) {
+  *out << c.reason;
+}
+
+class Rejections : public testing::TestWithParam<Rejection> {};
+
+TEST_P(Rejections, FailWithTheirReason) {
+  LoadedModule loaded(write_xm(GetParam().make()));
+  EXPECT_EQ(loaded.status, 0u);
+  EXPECT_STREQ(loaded.error.text, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Rejections, testing::ValuesIn(REJECTIONS));
+
+TEST(XmLoader, AnExhaustedHeapFailsTheLoad) {
+  constexpr size_t SMALL_HEAP = 64 * 1024;
+  XmSample sample;
+  sample.length_bytes = SMALL_HEAP;  // 8-bit: twice as many bytes as frames in memory
+  LoadedModule loaded(write_xm(module_with(sample)), SMALL_HEAP);
+  EXPECT_EQ(loaded.status, 0u);
+  EXPECT_STREQ(loaded.error.text, "out of memory");
+
+  LoadedModule fits(write_xm(module_with(sample_of({0}))), SMALL_HEAP);
+  EXPECT_TRUE(fits.status) << fits.error.text;
+}
+
+}  // namespace
