@@ -1,0 +1,24 @@
+// Pitch arithmetic: periods to output frequencies and 32.32 voice steps. Notes to periods
+// (period_of_note, amiga_period) are declared with the voice update, and defined in pitch.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "module/song.h"
+#include "player/tempo.h"
+
+// The mixer's step must stay below this many frames per output frame.
+constexpr int32_t STEP_LIMIT_FRAMES = 256;
+
+// Every frequency is held inside this range: a floor for silly periods, and a ceiling that
+// keeps the step below STEP_LIMIT_FRAMES.
+constexpr int32_t MIN_FREQUENCY = 100;
+constexpr int32_t MAX_FREQUENCY = STEP_LIMIT_FRAMES * static_cast<int32_t>(OUTPUT_RATE) - 1;
+
+// Output frequency in Hz of `period` with this tick's `period_offset`, limited to
+// MIN_FREQUENCY..MAX_FREQUENCY. Any int32 inputs are safe. Precondition: period +
+// period_offset is not 0 (the caller keeps the step then).
+int32_t period_frequency(const Song& song, int32_t period, int32_t period_offset);
+
+// The voice step for a frequency: frequency / 48000 as unsigned 32.32, rounded down.
+uint64_t frequency_step(int32_t frequency);
