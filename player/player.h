@@ -43,8 +43,15 @@ uint32_t player_get_levels();
 // Song time in ms at the end of the block now heard; 0 when idle.
 uint32_t player_get_time();
 
+// Order position << 16 | row playing at the end of the block now heard; 0 when idle.
+uint32_t player_get_position();
+
 // Non-zero from a successful player_play until player_stop or a no-loop song's end.
 uint32_t player_playing();
+
+// What made the last player_play fail; NONE after a success.
+enum class PlayerFailure { NONE, NO_SOURCE, NOT_LOADED, NO_DEVICE, NO_THREAD };
+PlayerFailure player_failure();
 
 // Why the last failed player_play failed, one line of plain text; empty after a success.
 const char* player_error();

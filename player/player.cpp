@@ -1,0 +1,137 @@
+// The public player over one global PlayerState: player_play puts the load, the device, the
+// pre-filled ring and the render thread together; player_stop takes them down.
+#include "player/player.h"
+
+#include <cstdio>
+
+#include "platform/thread.h"
+#include "platform/wave_out.h"
+#include "player/player_instance.h"
+#include "player/player_load.h"
+#include "player/player_state.h"
+#include "player/render_thread.h"
+#include "player/teardown.h"
+
+namespace {
+
+constexpr int32_t MAX_VOLUME = 64;
+constexpr int32_t VOLUME_DIVISOR_BASE = 80;  // volume v in 1..64 divides by 80 - v
+constexpr size_t ERROR_TEXT_SIZE = 128;
+constexpr uint32_t PLAYING = 1;  // player_play's result on success
+
+PlayerState player;
+char error_text[ERROR_TEXT_SIZE];
+PlayerFailure failure = PlayerFailure::NONE;
+
+void set_error(PlayerFailure what, const char* text) {
+  failure = what;
+  std::snprintf(error_text, sizeof error_text, "%s", text);
+}
+
+// Clean-up of a failed start: all of player_stop, then the failure result.
+uint32_t fail(PlayerFailure what, const char* reason) {
+  player_stop();
+  set_error(what, reason);
+  return 0;
+}
+
+// The output bookkeeping starts again with the ring's first frame.
+void reset_output() {
+  player.position_query = 0;
+  player.output_frames = 0;
+  player.end_output_frame = NO_OUTPUT_END;
+  player.device_frames = 0;
+  player.blocks_rendered.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+PlayerState& player_instance() {
+  return player;
+}
+
+uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flags) {
+  player_stop();
+  set_error(PlayerFailure::NONE, "");
+  if (!source) {
+    set_error(PlayerFailure::NO_SOURCE, "no module given");
+    return 0;
+  }
+  // The device opens before the load (which also sets the flags, clears voices and channels
+  // and starts the song clock); a failed open shows as a failed write below.
+  wave_out_open(&player.device);
+  LoadError load_error{};
+  if (!player_load(player, source, size_or_module, flags, &load_error))
+    return fail(PlayerFailure::NOT_LOADED,
+                load_error.text[0] != '\0' ? load_error.text : "not a module");
+
+  player.header.data = player.ring_buffer;
+  player.header.length = RING_BYTES;
+  wave_out_prepare(player.device, &player.header);
+  reset_output();
+  for (uint32_t block = 0; block < RING_BLOCKS; ++block) render_next_block(player);
+
+  player.stop_requested.store(0, std::memory_order_relaxed);
+  if (wave_out_write(player.device, &player.header) != WAVE_OUT_OK)
+    return fail(PlayerFailure::NO_DEVICE, "no audio device could be opened");
+  Thread* thread = thread_create(render_thread_main, &player);
+  if (!thread) return fail(PlayerFailure::NO_THREAD, "the render thread could not be created");
+  player.thread = thread;
+  thread_raise_priority(thread);  // normal priority works too, with less slack
+  return PLAYING;
+}
+
+void player_stop() {
+  if (player.thread) {
+    // If the song end got there first, the thread tears down and this store changes nothing.
+    player.stop_requested.store(STOP_BY_CALLER, std::memory_order_release);
+    thread_join(static_cast<Thread*>(player.thread));
+  }
+  player.thread = nullptr;
+  release_playback(player);
+}
+
+void player_pause() {
+  player.paused.store(1, std::memory_order_relaxed);
+}
+
+void player_resume() {
+  player.paused.store(0, std::memory_order_relaxed);
+}
+
+int32_t player_set_volume(int32_t volume) {
+  int32_t divisor = UNITY_DIVISOR;
+  if (volume == 0)
+    divisor = SILENT_DIVISOR;
+  else if (volume >= 1 && volume <= MAX_VOLUME)
+    divisor = VOLUME_DIVISOR_BASE - volume;
+  player.volume_divisor.store(divisor, std::memory_order_relaxed);
+  return divisor;
+}
+
+uint32_t player_get_levels() {
+  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
+  return player.block_stats[block].levels.load(std::memory_order_relaxed);
+}
+
+uint32_t player_get_time() {
+  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
+  return player.block_stats[block].time_ms.load(std::memory_order_relaxed);
+}
+
+uint32_t player_get_position() {
+  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
+  return player.block_stats[block].position.load(std::memory_order_relaxed);
+}
+
+uint32_t player_playing() {
+  return player.thread && player.stop_requested.load(std::memory_order_acquire) == 0 ? 1 : 0;
+}
+
+PlayerFailure player_failure() {
+  return failure;
+}
+
+const char* player_error() {
+  return error_text;
+}

@@ -1,0 +1,69 @@
+#include "player/render_thread.h"
+
+#include "platform/thread.h"
+#include "platform/wave_out.h"
+#include "player/player_state.h"
+#include "player/render_block.h"
+#include "player/teardown.h"
+
+namespace {
+
+constexpr uint32_t FRAME_BYTES = 4;  // 16-bit stereo
+
+// Reads the play position and extends it to a frame count that does not wrap. A failed
+// query leaves the position as it was.
+void track_device(PlayerState& player) {
+  uint32_t bytes = player.position_query;
+  wave_out_position(player.device, &bytes);
+  player.device_frames += (bytes - player.position_query) / FRAME_BYTES;  // wraps correctly
+  player.position_query = bytes;
+}
+
+bool end_heard(const PlayerState& player) {
+  return player.device_frames >= player.end_output_frame;
+}
+
+}  // namespace
+
+void render_next_block(PlayerState& player) {
+  const bool ended_before = player.song_ended;
+  const uint64_t song_frames_before = player.frames_rendered;
+  render_block(player);
+  if (!ended_before && player.song_ended) {
+    // The song ran unpaused through this block up to its end, so the end lies as far into the
+    // block as the song's own frame count moved.
+    uint64_t into_block =
+        player.end_frame > song_frames_before ? player.end_frame - song_frames_before : 0;
+    if (into_block > BLOCK_FRAMES) into_block = BLOCK_FRAMES;
+    player.end_output_frame = player.output_frames + into_block;
+  }
+  player.output_frames += BLOCK_FRAMES;
+  player.blocks_rendered.fetch_add(1, std::memory_order_release);
+}
+
+void render_thread_main(void* raw) {
+  PlayerState& player = *static_cast<PlayerState*>(raw);
+  for (;;) {
+    track_device(player);
+    const uint32_t playing_block = (player.position_query >> BLOCK_BYTES_SHIFT) % RING_BLOCKS;
+    for (;;) {
+      sleep_ms(POLL_MS);
+      if (player.stop_requested.load(std::memory_order_acquire) != 0) return;
+      if (end_heard(player)) {
+        // Exactly one party tears down: whoever sets stop_requested first. A caller that got
+        // there first joins this thread and releases everything itself.
+        uint32_t expected = 0;
+        if (player.stop_requested.compare_exchange_strong(expected, STOP_AT_SONG_END,
+                                                          std::memory_order_acq_rel))
+          release_playback(player);
+        return;
+      }
+      if (player.next_block == playing_block) break;
+      if (player.paused.load(std::memory_order_relaxed) == 0)
+        player.play_block.store(
+            (player.play_block.load(std::memory_order_relaxed) + 1) % RING_BLOCKS,
+            std::memory_order_relaxed);
+      render_next_block(player);
+    }
+  }
+}

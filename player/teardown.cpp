@@ -1,0 +1,19 @@
+#include "player/teardown.h"
+
+#include "platform/wave_out.h"
+#include "player/player_load.h"
+#include "player/player_state.h"
+
+void release_playback(PlayerState& player) {
+  player.next_block = 0;
+  if (player.device) {
+    WaveOutDevice* device = player.device;
+    player.device = nullptr;
+    wave_out_reset(device);
+    wave_out_unprepare(device, &player.header);
+    wave_out_close(device);
+  }
+  if (player.heap)
+    for (BlockStats& stats : player.block_stats) stats.position.store(0, std::memory_order_relaxed);
+  player_unload(player);
+}
