@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint8_t FREQUENCY_AND_VOLUME = UPDATE_FREQUENCY | UPDATE_VOLUME;
-
 TEST(TickEffects, PortamentoUpStopsAtFiftySixAndDownHasNoLimit) {
   struct Case {
     uint8_t effect;
