@@ -1,5 +1,6 @@
 #include "apps/info_command.h"
 
+#include "apps/song_time.h"
 #include "module/xm_loader.h"
 #include "platform/heap.h"
 #include "player/module_loading.h"
@@ -80,10 +81,12 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   Song song{};
   LoadError error{};
   const uint32_t loaded = load_module(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
-  if (loaded)
+  if (loaded) {
     print_module(out, song);
-  else
+    print_duration(out, song);
+  } else {
     std::fprintf(err, "vantorell-play: %s: %s\n", label, error.text);
+  }
   heap_destroy(heap);
   return loaded ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "apps/options.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+constexpr double MAX_SECONDS = 24 * 60 * 60;
 
 // One row per option: a new mode adds its rows here and its lines to USAGE.
 struct OptionRow {
@@ -21,20 +24,47 @@ bool set_mode(Options& options, Mode mode, const char* name, std::string& reason
   return true;
 }
 
+bool set_seconds(Options& options, const char* value, std::string& reason) {
+  char* end = nullptr;
+  const double seconds = std::strtod(value, &end);
+  // Up to a day, so every length in frames fits every counter on the way.
+  if (end == value || *end != '\0' || !(seconds > 0) || seconds > MAX_SECONDS) {
+    reason = std::string("--seconds needs a number of seconds above 0, not ") + value;
+    return false;
+  }
+  options.seconds = seconds;
+  return true;
+}
+
 const OptionRow OPTION_ROWS[] = {
     {"--info", false,
      [](Options& options, const char*, std::string& reason) {
        return set_mode(options, Mode::INFO, "--info", reason);
      }},
+    {"--wav", true,
+     [](Options& options, const char* value, std::string& reason) {
+       options.wav_file = value;
+       return set_mode(options, Mode::WAV, "--wav", reason);
+     }},
+    {"--seconds", true, set_seconds},
+    {"--loop", false,
+     [](Options& options, const char*, std::string&) {
+       options.loop = true;
+       return true;
+     }},
 };
 
 const char* const USAGE[] = {
     "Usage: vantorell-play --info FILE",
+    "       vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE",
     "       vantorell-play --help",
     "",
     "Reads an XM (FastTracker 2) module.",
     "",
     "  --info      print the module: header, order list, patterns, instruments and samples",
+    "  --wav OUT   render the song once into OUT, a 48 kHz 16-bit stereo WAV file",
+    "  --seconds N render N seconds at most (with --loop: exactly N seconds)",
+    "  --loop      let the song restart at its end (--wav then needs --seconds)",
     "  -h, --help  print this help and exit",
 };
 
@@ -46,6 +76,14 @@ const OptionRow* find_option(const char* name) {
   for (const OptionRow& row : OPTION_ROWS)
     if (std::strcmp(row.name, name) == 0) return &row;
   return nullptr;
+}
+
+bool check_wav_length(const Options& options, std::string& reason) {
+  if (options.mode == Mode::WAV && options.loop && options.seconds == 0) {
+    reason = "--wav with --loop needs --seconds";
+    return false;
+  }
+  return true;
 }
 
 bool check_module_choice(const Options& options, std::string& reason) {
@@ -100,7 +138,7 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
     }
     options.file = argument;
   }
-  return check_module_choice(options, reason);
+  return check_wav_length(options, reason) && check_module_choice(options, reason);
 }
 
 void print_usage(std::FILE* out) {

@@ -8,12 +8,16 @@ enum class Mode {
   PLAY,  // the default: play FILE live
   INFO,  // --info: print the module's contents
   HELP,  // --help: print the usage
+  WAV,   // --wav OUT: render the module into a WAV file
 };
 
 struct Options {
   Mode mode = Mode::PLAY;
-  const char* file = nullptr;  // the module file; null with --builtin
-  bool builtin = false;        // --builtin: the module built into the program
+  const char* file = nullptr;      // the module file; null with --builtin
+  bool builtin = false;            // --builtin: the module built into the program
+  const char* wav_file = nullptr;  // --wav OUT: the WAV file to write
+  double seconds = 0;              // --seconds N: length of the render; 0 = not given
+  bool loop = false;               // --loop: the song restarts at its end instead of ending
 };
 
 constexpr int EXIT_USAGE = 2;

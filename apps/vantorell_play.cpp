@@ -4,6 +4,7 @@
 
 #include "apps/info_command.h"
 #include "apps/options.h"
+#include "apps/wav_command.h"
 
 int main(int argc, char** argv) {
   Options options;
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::INFO:
       return info_command(options, stdout, stderr);
+    case Mode::WAV:
+      return wav_command(options, stderr);
     case Mode::PLAY:
       break;
   }

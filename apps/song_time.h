@@ -1,0 +1,14 @@
+// Song lengths as people read them, for the command-line player's lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "module/song.h"
+
+// Output frames at 48 kHz as "m:ss.mmm" (hours too, "h:mm:ss.mmm", from an hour up).
+std::string song_time_text(uint64_t frames);
+
+// The song's duration line of --info: "duration: 3:12.480 (9239040 frames), then loops".
+void print_duration(std::FILE* out, const Song& song);

@@ -1,0 +1,111 @@
+#include "apps/wav_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "apps/song_time.h"
+#include "apps/wav_writer.h"
+#include "player/player.h"
+#include "player/player_load.h"
+#include "player/render_block.h"
+#include "player/song_duration.h"
+#include "player/tempo.h"
+
+namespace {
+
+// The progress line appears once a render has taken this long, and changes this often.
+constexpr auto PROGRESS_DELAY = std::chrono::milliseconds(500);
+constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(100);
+constexpr uint64_t PERCENT = 100;
+constexpr uint32_t OUTPUT_CHANNELS = 2;
+
+class Progress {
+ public:
+  Progress(std::FILE* err, uint64_t total) : err_(err), total_(total) {
+    shown_ = isatty(fileno(err)) != 0;
+    next_ = std::chrono::steady_clock::now() + PROGRESS_DELAY;
+  }
+  void update(uint64_t frames) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return;
+    next_ = now + PROGRESS_PERIOD;
+    std::fprintf(err_, "\rrendering: %3llu%%  song time %s ",
+                 static_cast<unsigned long long>(frames * PERCENT / total_),
+                 song_time_text(frames).c_str());
+    std::fflush(err_);
+    drawn_ = true;
+  }
+  ~Progress() {
+    if (drawn_) std::fprintf(err_, "\r\033[K");
+  }
+
+ private:
+  std::FILE* err_;
+  uint64_t total_;
+  bool shown_ = false;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point next_;
+};
+
+int fail(std::FILE* err, const char* label, const char* reason) {
+  std::fprintf(err, "vantorell-play: %s: %s\n", label, reason);
+  return 1;
+}
+
+}  // namespace
+
+int wav_command(const Options& options, std::FILE* err) {
+  const char* label = options.file ? options.file : "built-in module";
+  auto player = std::make_unique<PlayerState>();
+  LoadError error{};
+  const uint32_t flags = PLAY_FROM_FILE | (options.loop ? 0 : PLAY_NO_LOOP);
+  if (!player_load(*player, options.file, 0, flags, &error)) return fail(err, label, error.text);
+
+  uint64_t frames = 0;
+  const uint64_t asked = static_cast<uint64_t>(std::llround(options.seconds * OUTPUT_RATE));
+  if (options.loop) {
+    frames = asked;
+  } else {
+    // Measured before rendering: the replay changes finetunes for a moment and puts them back.
+    frames = song_duration(player->sequencer.song).frames;
+    if (asked != 0 && asked < frames) frames = asked;
+  }
+  if (frames > MAX_WAV_FRAMES) {
+    player_unload(*player);
+    return fail(err, options.wav_file, "too long for a WAV file");
+  }
+
+  std::FILE* file = std::fopen(options.wav_file, "wb");
+  if (!file) {
+    player_unload(*player);
+    return fail(err, options.wav_file, std::strerror(errno));
+  }
+  bool written = write_wav_header(file, frames);
+  {
+    Progress progress(err, frames == 0 ? 1 : frames);
+    for (uint64_t done = 0; written && done < frames;) {
+      const uint32_t block = player->next_block;
+      render_block(*player);
+      const uint64_t left = frames - done;
+      const uint32_t n = left < BLOCK_FRAMES ? static_cast<uint32_t>(left) : BLOCK_FRAMES;
+      written =
+          write_wav_frames(file, player->ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * block, n);
+      done += n;
+      progress.update(done);
+    }
+  }
+  player_unload(*player);
+  if (std::fclose(file) != 0) written = false;
+  if (!written) {
+    const std::string reason = std::string("could not write: ") + std::strerror(errno);
+    return fail(err, options.wav_file, reason.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,14 @@
+// vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE: renders a module offline, as fast
+// as the machine allows, through the player's own block rendering into a WAV file.
+#pragma once
+
+#include <cstdio>
+
+#include "apps/options.h"
+
+// Without --loop the file holds the song once: its duration to the frame (to its end, or to
+// the first row it would play again), or --seconds if that is shorter. With --loop it holds
+// exactly --seconds. A progress line goes to `err` while it renders, only when `err` is a
+// terminal. Returns the exit status: 0 when written; 1 with one line on `err` when the module
+// does not load or the file cannot be written.
+int wav_command(const Options& options, std::FILE* err);
