@@ -3,6 +3,7 @@
 #include "sequencer/voice_update.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,8 +71,10 @@ void update_volume(const Song& song, Channel& channel) {
   const double loudness = static_cast<double>(int64_t{channel.volume} + channel.volume_offset) *
                           channel.volume_envelope_value * channel.fadeout_volume *
                           song.global_volume * FINAL_VOLUME_SCALE;
+  // Only fields pushed far outside their ranges could leave 32 bits; hold them inside.
+  const double limited = std::clamp(loudness, double{INT32_MIN}, double{INT32_MAX});
   Voice& voice = *channel.voice;
-  voice.volume = static_cast<int32_t>(std::nearbyint(loudness));
+  voice.volume = static_cast<int32_t>(std::nearbyint(limited));
   set_targets(voice);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 #include "sequencer/auto_vibrato.h"
 
@@ -51,6 +52,35 @@ TEST_F(VoiceUpdate, FullVolumeGivesVolume128AndTargets64And63) {
   EXPECT_EQ(voice(CHANNEL).volume, 128);  // 127.5 rounds to even
   EXPECT_EQ(voice(CHANNEL).right_target, 64);
   EXPECT_EQ(voice(CHANNEL).left_target, 63);
+}
+
+// The panning step sees the volume just computed, so both targets follow in one update.
+TEST_F(VoiceUpdate, VolumeAndPanningInOneUpdate) {
+  channel.panning_envelope_value = 64;
+  update(UPDATE_VOLUME | UPDATE_PANNING, first);
+  EXPECT_EQ(voice(CHANNEL).panning, 255);
+  EXPECT_EQ(voice(CHANNEL).right_target, 128);
+  EXPECT_EQ(voice(CHANNEL).left_target, 0);
+}
+
+// Slides and hostile files can leave any period; with the auto-vibrato adding on top the
+// step still lands between 100 Hz and just below 256 frames per output frame.
+TEST_F(VoiceUpdate, ExtremePeriodsKeepTheStepInRange) {
+  instrument.vibrato_type = 1;
+  instrument.vibrato_depth = 255;
+  for (uint16_t flags : {uint16_t{0}, LINEAR_FREQUENCIES}) {
+    sequencer.song.flags = flags;
+    for (int32_t period : {INT32_MIN, -1, 1, INT32_MAX}) {
+      for (int32_t offset : {INT32_MIN, 0, INT32_MAX}) {
+        channel.period = period;
+        channel.flags = 0;
+        channel.period_offset = offset;
+        update_voice(sequencer.song, channel, first, instrument);
+        EXPECT_LT(voice(CHANNEL).step, uint64_t{256} << 32) << period << " " << offset;
+        EXPECT_GE(voice(CHANNEL).step, (uint64_t{100} << 32) / 48000) << period << " " << offset;
+      }
+    }
+  }
 }
 
 struct VolumeCase {
