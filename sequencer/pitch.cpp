@@ -57,6 +57,7 @@ int32_t period_frequency(const Song& song, int32_t period, int32_t period_offset
     return limit_frequency(PITCH_BASE * std::exp2(exponent) * double{LINEAR_SCALE});
   }
   const int64_t sum = int64_t{period} + period_offset;
+  if (sum == 0) return MAX_FREQUENCY;
   // Negative sums give negative frequencies, which the floor catches like tiny ones.
   const int64_t frequency = AMIGA_CLOCK / sum;
   return static_cast<int32_t>(std::clamp<int64_t>(frequency, MIN_FREQUENCY, MAX_FREQUENCY));

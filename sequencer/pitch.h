@@ -16,9 +16,10 @@ constexpr int32_t MIN_FREQUENCY = 100;
 constexpr int32_t MAX_FREQUENCY = STEP_LIMIT_FRAMES * static_cast<int32_t>(OUTPUT_RATE) - 1;
 
 // Output frequency in Hz of `period` with this tick's `period_offset`, limited to
-// MIN_FREQUENCY..MAX_FREQUENCY. Any int32 inputs are safe. Precondition: period +
-// period_offset is not 0 (the caller keeps the step then).
+// MIN_FREQUENCY..MAX_FREQUENCY. Any int32 inputs are safe; a zero sum in Amiga mode, which
+// the voice update never passes (it keeps the step then), counts as the ceiling.
 int32_t period_frequency(const Song& song, int32_t period, int32_t period_offset);
 
-// The voice step for a frequency: frequency / 48000 as unsigned 32.32, rounded down.
+// The voice step for a frequency in MIN_FREQUENCY..MAX_FREQUENCY: frequency / 48000 as
+// unsigned 32.32, rounded down.
 uint64_t frequency_step(int32_t frequency);

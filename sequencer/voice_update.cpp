@@ -20,7 +20,7 @@ constexpr int32_t PANNING_ENVELOPE_CENTRE = 32;
 constexpr int PANNING_REACH_SHIFT = 5;
 constexpr uint32_t PAIR_OFFSET = VOICE_COUNT / 2;  // channel k owns voices k and k + 32
 // Volume x envelope x fadeout x global volume at full scale is 2^34; the voice gets 127.5.
-constexpr double FINAL_VOLUME_SCALE = 255.0 / 34359738368.0;  // 255 x 2^-35
+constexpr double FINAL_VOLUME_SCALE = 255.0 / double(uint64_t{1} << 35);
 
 // Level heading for one side: volume x share / 255, truncated.
 int32_t side_level(int32_t volume, int64_t share) {

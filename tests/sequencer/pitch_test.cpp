@@ -111,7 +111,7 @@ struct FrequencyCase {
   int32_t frequency;
 };
 
-constexpr std::array<FrequencyCase, 15> FREQUENCY_CASES{{
+constexpr std::array<FrequencyCase, 16> FREQUENCY_CASES{{
     {LINEAR_FREQUENCIES, 4608, 0, 8363},        // C-4
     {0, 1712, 0, 8362},                         // C-4
     {LINEAR_FREQUENCIES, 4608 + 768, 0, 4182},  // 4181.5001: the single 1/768 shows
@@ -127,6 +127,7 @@ constexpr std::array<FrequencyCase, 15> FREQUENCY_CASES{{
     {LINEAR_FREQUENCIES, INT32_MAX, INT32_MIN, 100},
     // The ceiling, just below a step of 256.
     {0, 1, 0, 256 * 48000 - 1},
+    {0, 5, -5, 256 * 48000 - 1},
     {LINEAR_FREQUENCIES, INT32_MIN, 0, 256 * 48000 - 1},
     {LINEAR_FREQUENCIES, -768 * 4, INT32_MAX, 256 * 48000 - 1},
 }};
