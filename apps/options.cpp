@@ -7,6 +7,7 @@
 namespace {
 
 constexpr double MAX_SECONDS = 24 * 60 * 60;
+constexpr long MAX_VOLUME = 64;
 
 // One row per option: a new mode adds its rows here and its lines to USAGE.
 struct OptionRow {
@@ -36,6 +37,17 @@ bool set_seconds(Options& options, const char* value, std::string& reason) {
   return true;
 }
 
+bool set_volume(Options& options, const char* value, std::string& reason) {
+  char* end = nullptr;
+  const long volume = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || volume < 0 || volume > MAX_VOLUME) {
+    reason = std::string("--volume needs a number from 0 to 64, not ") + value;
+    return false;
+  }
+  options.volume = static_cast<int>(volume);
+  return true;
+}
+
 const OptionRow OPTION_ROWS[] = {
     {"--info", false,
      [](Options& options, const char*, std::string& reason) {
@@ -52,15 +64,26 @@ const OptionRow OPTION_ROWS[] = {
        options.loop = true;
        return true;
      }},
+    {"--volume", true, set_volume},
+    {"--paused", false,
+     [](Options& options, const char*, std::string&) {
+       options.paused = true;
+       return true;
+     }},
 };
 
 const char* const USAGE[] = {
-    "Usage: vantorell-play --info FILE",
+    "Usage: vantorell-play [--volume N] [--paused] [--loop] FILE",
+    "       vantorell-play --info FILE",
     "       vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE",
     "       vantorell-play --help",
     "",
     "Reads an XM (FastTracker 2) module.",
     "",
+    "  (no mode)   play FILE through the audio device until the song has been heard once;",
+    "              keys: space pause/resume, + and - volume, q or Ctrl-C quit",
+    "  --volume N  live play: start at volume N, 0 to 64 (64 is full)",
+    "  --paused    live play: start paused",
     "  --info      print the module: header, order list, patterns, instruments and samples",
     "  --wav OUT   render the song once into OUT, a 48 kHz 16-bit stereo WAV file",
     "  --seconds N render N seconds at most (with --loop: exactly N seconds)",

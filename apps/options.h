@@ -18,6 +18,8 @@ struct Options {
   const char* wav_file = nullptr;  // --wav OUT: the WAV file to write
   double seconds = 0;              // --seconds N: length of the render; 0 = not given
   bool loop = false;               // --loop: the song restarts at its end instead of ending
+  int volume = 64;                 // --volume N: starting output volume 0..64 (live play)
+  bool paused = false;             // --paused: live play starts paused
 };
 
 constexpr int EXIT_USAGE = 2;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "apps/info_command.h"
+#include "apps/live_command.h"
 #include "apps/options.h"
 #include "apps/wav_command.h"
 
@@ -22,8 +23,7 @@ int main(int argc, char** argv) {
     case Mode::WAV:
       return wav_command(options, stderr);
     case Mode::PLAY:
-      break;
+      return live_command(options, stdout, stderr);
   }
-  std::fprintf(stderr, "vantorell-play: playing is not available yet; try --info (see --help)\n");
   return EXIT_USAGE;
 }

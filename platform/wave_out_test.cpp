@@ -25,6 +25,7 @@ TestState state;
 uint32_t test_open(WaveOutDevice** device) {
   if (state.fail_open.load() || state.open.load()) return WAVE_OUT_ERROR;
   state.open.store(true);
+  state.position.store(0);  // a new device has played nothing
   state.opens.fetch_add(1);
   *device = &the_device;
   return WAVE_OUT_OK;

@@ -1,0 +1,149 @@
+#include "apps/live_command.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "apps/live_line.h"
+#include "apps/terminal.h"
+#include "platform/heap.h"
+#include "player/module_loading.h"
+#include "player/player.h"
+#include "player/song_duration.h"
+#include "resources/builtin_module.h"
+
+namespace {
+
+constexpr int REFRESH_MS = 100;  // the line is redrawn about ten times a second
+constexpr int MIN_VOLUME = 1;
+constexpr int MAX_VOLUME = 64;
+constexpr uint64_t FRAMES_PER_MS = 48;
+// The heard time is that of a block's end; once it is a block past the song's length, every
+// frame of the song has been heard.
+constexpr uint32_t BLOCK_MS = 22;
+constexpr uint32_t POSITION_ORDER_SHIFT = 16;
+constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
+constexpr int KEY_CTRL_C = 3;
+
+struct ModuleChoice {
+  const void* source;
+  uintptr_t size_or_module;
+  uint32_t flags;
+  const char* label;  // for messages
+};
+
+ModuleChoice choose_module(const Options& options) {
+  if (options.builtin) return {BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, "built-in"};
+  return {options.file, 0, PLAY_FROM_FILE, options.file};
+}
+
+// The name and length of the song, from a load of its own so the playing one is not touched.
+struct Summary {
+  std::string name;
+  uint32_t total_ms = 0;
+};
+
+bool summarize(const ModuleChoice& module, Summary& summary, LoadError& error) {
+  Heap* heap = heap_create(MAX_HEAP_BYTES);
+  if (!heap) {
+    std::snprintf(error.text, sizeof error.text, "out of memory");
+    return false;
+  }
+  Song song{};
+  bool loaded =
+      load_module(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
+  if (loaded) {
+    summary.name = song.name;
+    summary.total_ms = static_cast<uint32_t>(song_duration(song).frames / FRAMES_PER_MS);
+  }
+  heap_destroy(heap);
+  return loaded;
+}
+
+struct Control {
+  int volume;
+  bool paused;
+  bool quit;
+};
+
+void toggle_pause(Control& control) {
+  control.paused = !control.paused;
+  control.paused ? player_pause() : player_resume();
+}
+
+void louder(Control& control) {
+  if (control.volume < MAX_VOLUME) player_set_volume(++control.volume);
+}
+
+void softer(Control& control) {
+  if (control.volume > MIN_VOLUME) player_set_volume(--control.volume);
+}
+
+void quit(Control& control) {
+  control.quit = true;
+}
+
+struct KeyAction {
+  int key;
+  void (*act)(Control& control);
+};
+
+const KeyAction KEY_ACTIONS[] = {
+    {' ', toggle_pause}, {'+', louder}, {'=', louder}, {'-', softer},
+    {'_', softer},       {'q', quit},   {'Q', quit},   {KEY_CTRL_C, quit},
+};
+
+void handle_key(int key, Control& control) {
+  for (const KeyAction& action : KEY_ACTIONS)
+    if (action.key == key) action.act(control);
+}
+
+}  // namespace
+
+int live_command(const Options& options, std::FILE* out, std::FILE* err) {
+  const ModuleChoice module = choose_module(options);
+  Summary summary;
+  LoadError error{};
+  if (!summarize(module, summary, error)) {
+    std::fprintf(err, "vantorell-play: %s: %s\n", module.label, error.text);
+    return 1;
+  }
+
+  Control control{options.volume, options.paused, false};
+  player_set_volume(control.volume);
+  uint32_t flags =
+      module.flags | (options.loop ? 0 : PLAY_NO_LOOP) | (options.paused ? PLAY_PAUSED : 0);
+  if (!player_play(module.source, module.size_or_module, flags)) {
+    if (player_failure() == PlayerFailure::NO_DEVICE)
+      std::fprintf(err, "vantorell-play: no audio device; render to a file with --wav OUT.wav\n");
+    else
+      std::fprintf(err, "vantorell-play: %s: %s\n", module.label, player_error());
+    return 1;
+  }
+
+  std::fprintf(out, "%s\n", summary.name.empty() ? "(untitled)" : summary.name.c_str());
+  const bool live_line = isatty(fileno(out)) != 0;
+  terminal_begin();
+  while (!control.quit && !terminal_interrupted() && player_playing()) {
+    const uint32_t time_ms = player_get_time();
+    if (!options.loop && time_ms >= summary.total_ms + BLOCK_MS) break;  // first repeat heard
+    if (live_line) {
+      const uint32_t position = player_get_position();
+      LiveView view{time_ms,
+                    summary.total_ms,
+                    position >> POSITION_ORDER_SHIFT,
+                    position & POSITION_ROW_MASK,
+                    player_get_levels(),
+                    control.volume,
+                    control.paused};
+      std::fprintf(out, "\r%s\033[K", format_live_line(view).c_str());
+      std::fflush(out);
+    }
+    const int key = terminal_read_key(REFRESH_MS);
+    if (key >= 0) handle_key(key, control);
+  }
+  player_stop();
+  terminal_restore();
+  if (live_line) std::fprintf(out, "\n");
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The live player's status line: song time against the song's length, order and row, left
+// and right level bars, the volume and whether it is paused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct LiveView {
+  uint32_t time_ms;   // song time heard
+  uint32_t total_ms;  // the whole song, once through
+  uint32_t order;
+  uint32_t row;
+  uint32_t levels;  // mean |left| << 16 | mean |right|, each 0..32768
+  int volume;       // 1..64
+  bool paused;
+};
+
+constexpr int LEVEL_BAR_WIDTH = 16;
+
+// One line without a newline, e.g.
+// "  0:12.3 / 1:45.0  order 03 row 17  L [#####-----------] R [####------------]  vol 64"
+std::string format_live_line(const LiveView& view);
+
+// Characters of a level bar that are lit for a mean level of 0..32768.
+int level_bar_cells(uint32_t level);

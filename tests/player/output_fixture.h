@@ -1,0 +1,120 @@
+// What the output tests share: small modules that sound from their first frame, waiting on a
+// condition with a generous bound, and driving the test device block by block.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "platform/thread.h"
+#include "platform/wave_out.h"
+#include "platform/wave_out_test.h"
+#include "player/player.h"
+#include "player/player_instance.h"
+#include "player/player_state.h"
+#include "tests/support/xm_writer.h"
+
+constexpr uint32_t BLOCK_BYTES = BLOCK_FRAMES * 4;
+constexpr uint32_t FRAMES_PER_TICK_AT_125 = 960;
+constexpr int16_t TONE_LEVEL = 12000;
+
+// Polls `done` every millisecond until it holds or ten seconds pass; true when it held.
+template <typename Condition>
+bool wait_for(Condition done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    sleep_ms(1);
+  }
+  return true;
+}
+
+// One channel, one note at row 0 on a looped sample of constant value, so the output is a
+// constant after the note's ramp; `rows` rows at `speed` ticks per row and 125 BPM, once
+// through `orders` times. Its length in frames is rows * speed * orders * 960.
+inline std::vector<uint8_t> tone_module(uint16_t rows, uint16_t speed, uint16_t orders = 1) {
+  XmModule module;
+  module.name = "tone";
+  module.channels = 1;
+  module.speed = speed;
+  module.orders = std::vector<uint8_t>(orders, 0);
+  module.patterns[0].rows.assign(rows, std::vector<XmCell>(1));
+  module.patterns[0].at(0, 0) = XmCell{49, 1, 0, 0, 0};  // C-4, instrument 1
+  XmInstrument instrument;
+  instrument.name = "flat";
+  XmSample sample;
+  sample.frames.assign(64, TONE_LEVEL);
+  sample.is_16bit = true;
+  sample.loop_type = 1;
+  sample.loop_start = 0;
+  sample.loop_length = 64;
+  instrument.samples.push_back(sample);
+  module.instruments.push_back(instrument);
+  return write_xm(module);
+}
+
+inline uint64_t song_frames(uint16_t rows, uint16_t speed, uint16_t orders = 1) {
+  return uint64_t{rows} * speed * orders * FRAMES_PER_TICK_AT_125;
+}
+
+inline PlayerState& player() {
+  return player_instance();
+}
+
+inline uint32_t blocks_rendered() {
+  return player().blocks_rendered.load(std::memory_order_acquire);
+}
+
+// True when every sample of ring block `block` is 0. Read only while the render thread
+// leaves that block alone (it renders only when the position moves).
+inline bool block_silent(uint32_t block) {
+  const int16_t* samples = player().ring_buffer + block * BLOCK_FRAMES * 2;
+  for (uint32_t i = 0; i < BLOCK_FRAMES * 2; ++i)
+    if (samples[i] != 0) return false;
+  return true;
+}
+
+// Every test starts idle on a fresh test device and ends idle.
+class OnTestDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player_stop();
+    wave_out_use(WAVE_OUT_TEST);
+    wave_out_test_clear();
+    player_set_volume(64);
+  }
+  void TearDown() override {
+    player_stop();
+    wave_out_use(WAVE_OUT_SDL);
+  }
+
+  uint32_t play(const std::vector<uint8_t>& module, uint32_t flags = 0) {
+    return player_play(module.data(), module.size(), PLAY_FROM_MEMORY | flags);
+  }
+
+  // Moves the device to `frame` in steps of at most eight blocks, each time waiting until the
+  // thread has rendered every block the device has left behind (or has ended playback).
+  void play_device_to(uint64_t frame) {
+    while (position_frames < frame) {
+      uint64_t step = frame - position_frames;
+      if (step > 8 * BLOCK_FRAMES) step = 8 * BLOCK_FRAMES;
+      position_frames += step;
+      wave_out_test_set_position(static_cast<uint32_t>(position_frames * 4));
+      const uint32_t expected = RING_BLOCKS + static_cast<uint32_t>(position_frames / BLOCK_FRAMES);
+      ASSERT_TRUE(wait_for([&] {
+        return blocks_rendered() >= expected || !wave_out_test_is_open();
+      })) << "at frame "
+          << position_frames;
+    }
+  }
+
+  // Waits until the thread has looked at the device `count` more times.
+  void let_thread_poll(uint32_t count = 3) {
+    const uint32_t seen = wave_out_test_counts().queries;
+    ASSERT_TRUE(wait_for([&] { return wave_out_test_counts().queries >= seen + count; }));
+  }
+
+  uint64_t position_frames = 0;
+};

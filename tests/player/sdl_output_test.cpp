@@ -1,0 +1,137 @@
+// The player through SDL's dummy driver (real time, nothing heard) and its disk driver, whose
+// file must hold exactly the audio that the offline renderer produces.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output_fixture.h"
+#include "player/player_load.h"
+#include "player/render_block.h"
+
+namespace {
+
+class OnSdl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    player_stop();
+    wave_out_use(WAVE_OUT_SDL);
+    player_set_volume(64);
+  }
+  void TearDown() override {
+    player_stop();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+      unsetenv(name);
+  }
+};
+
+TEST_F(OnSdl, DummyDriverDrivesTheThreadInRealTime) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<uint8_t> module = tone_module(16, 3, 8);
+  ASSERT_NE(player_play(module.data(), module.size(), PLAY_FROM_MEMORY), 0u) << player_error();
+  // The device moves on by itself: blocks are rendered again and the heard time advances.
+  ASSERT_TRUE(wait_for([] { return blocks_rendered() >= RING_BLOCKS + 4; }));
+  ASSERT_TRUE(wait_for([] { return player_get_time() > 0; }));
+  EXPECT_NE(player_get_levels(), 0u);
+  player_stop();
+  EXPECT_EQ(player().device, nullptr);
+  EXPECT_EQ(player_get_time(), 0u);
+}
+
+TEST_F(OnSdl, DummyDriverVeryShortNoLoopSongPlaysAndEndsByItself) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::vector<uint8_t> module = tone_module(1, 1);  // 960 frames, 20 ms
+  ASSERT_NE(player_play(module.data(), module.size(), PLAY_FROM_MEMORY | PLAY_NO_LOOP), 0u);
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+  player_stop();  // reclaims the thread
+  EXPECT_EQ(player().thread, nullptr);
+  EXPECT_EQ(player().device, nullptr);
+  EXPECT_EQ(player().heap, nullptr);
+}
+
+// A few notes of a saw wave: every block differs from its neighbours, so a block played
+// from the wrong place in the ring, or twice, cannot go unnoticed.
+std::vector<uint8_t> melody_module() {
+  XmModule module;
+  module.name = "melody";
+  module.channels = 2;
+  module.speed = 3;
+  module.patterns[0].rows.assign(24, std::vector<XmCell>(2));
+  const uint8_t notes[] = {49, 53, 56, 61, 56, 53};
+  for (size_t i = 0; i < std::size(notes); ++i) {
+    module.patterns[0].at(i * 4, 0) = XmCell{notes[i], 1, 0, 0, 0};
+    module.patterns[0].at(i * 4 + 2, 1) =
+        XmCell{static_cast<uint8_t>(notes[i] - 12), 1, 0x30, 0, 0};
+  }
+  XmInstrument instrument;
+  XmSample saw;
+  for (int i = 0; i < 100; ++i) saw.frames.push_back(static_cast<int16_t>(i * 600 - 30000));
+  saw.is_16bit = true;
+  saw.loop_type = 1;
+  saw.loop_length = 100;
+  instrument.samples.push_back(saw);
+  module.instruments.push_back(instrument);
+  return write_xm(module);
+}
+
+// The song rendered offline through render_block, once through: what --wav writes.
+std::vector<int16_t> render_offline(const std::vector<uint8_t>& module, uint64_t frames) {
+  auto offline = std::make_unique<PlayerState>();
+  offline->volume_divisor.store(UNITY_DIVISOR);
+  EXPECT_NE(
+      player_load(*offline, module.data(), module.size(), PLAY_FROM_MEMORY | PLAY_NO_LOOP, nullptr),
+      0u);
+  std::vector<int16_t> samples;
+  while (samples.size() < frames * 2) {
+    const uint32_t block = offline->next_block;
+    render_block(*offline);
+    const int16_t* ring = offline->ring_buffer + block * BLOCK_FRAMES * 2;
+    samples.insert(samples.end(), ring, ring + BLOCK_FRAMES * 2);
+  }
+  samples.resize(frames * 2);
+  player_unload(*offline);
+  return samples;
+}
+
+size_t first_sound(const std::vector<int16_t>& samples) {
+  size_t i = 0;
+  while (i < samples.size() && samples[i] == 0) ++i;
+  return i;
+}
+
+TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
+  const std::string path = ::testing::TempDir() + "player_disk_" + std::to_string(getpid());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  const std::vector<uint8_t> module = melody_module();
+  const uint64_t frames = song_frames(24, 3);  // 69120 frames, 1.44 s
+  const std::vector<int16_t> expected = render_offline(module, frames);
+
+  ASSERT_NE(player_play(module.data(), module.size(), PLAY_FROM_MEMORY | PLAY_NO_LOOP), 0u)
+      << player_error();
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+  player_stop();
+
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+  std::remove(path.c_str());
+  std::vector<int16_t> recorded(bytes.size() / sizeof(int16_t));
+  std::memcpy(recorded.data(), bytes.data(), recorded.size() * sizeof(int16_t));
+
+  // The recording starts with the silence SDL writes before the ring starts playing.
+  const size_t song_start = first_sound(expected);
+  const size_t recorded_start = first_sound(recorded);
+  ASSERT_LT(song_start, expected.size());
+  ASSERT_GE(recorded.size() - recorded_start, expected.size() - song_start)
+      << "the recording stops before the song's end";
+  for (size_t i = song_start; i < expected.size(); ++i)
+    ASSERT_EQ(recorded[recorded_start + i - song_start], expected[i]) << "sample " << i;
+}
+
+}  // namespace
