@@ -1,0 +1,63 @@
+// A module built with the XM writer, loaded into a Sequencer of its own and played tick by
+// tick through the real row processing, per-tick processing and song clock, without mixing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "module/xm_loader.h"
+#include "platform/heap.h"
+#include "player/module_loading.h"
+#include "player/player_load.h"
+#include "player/song_clock.h"
+#include "player/sources.h"
+#include "sequencer/channel.h"
+#include "tests/support/xm_writer.h"
+
+// One instrument whose single sample plays every note: `frames` frames, looped forward over
+// frames loop_start.. when loop_length is not 0, at the sample volume given.
+inline XmInstrument one_sample_instrument(uint32_t frames, uint32_t loop_start = 0,
+                                          uint32_t loop_length = 0, uint8_t volume = 64) {
+  XmInstrument instrument;
+  XmSample sample;
+  sample.frames.resize(frames);
+  for (uint32_t i = 0; i < frames; ++i) sample.frames[i] = (i / 16) % 2 ? 8000 : -8000;
+  sample.loop_type = loop_length != 0 ? 1 : 0;
+  sample.loop_start = loop_start;
+  sample.loop_length = loop_length;
+  sample.volume = volume;
+  instrument.samples.push_back(sample);
+  return instrument;
+}
+
+struct SongBench {
+  std::vector<uint8_t> bytes;
+  Heap* heap = heap_create(MAX_HEAP_BYTES);
+  std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
+  Song& song = sequencer->song;
+  bool loaded = false;
+
+  explicit SongBench(const XmModule& module) : bytes(write_xm(module)) {
+    LoadError error{};
+    loaded = load_module(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    if (loaded) start_sequencer(*sequencer);
+  }
+  ~SongBench() { heap_destroy(heap); }
+  SongBench(const SongBench&) = delete;
+  SongBench& operator=(const SongBench&) = delete;
+
+  Channel& channel(uint32_t k = 0) { return sequencer->channels[k]; }
+  Voice& voice(uint32_t index) { return sequencer->voices[index]; }
+
+  // Runs the next due tick (a row start when the row's ticks are used up).
+  void tick() { run_due_tick(*sequencer, false); }
+  void ticks(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) tick();
+  }
+  // Runs ticks until the next row start is due, so that the row just begun is complete.
+  void finish_row() {
+    do tick();
+    while (song.tick != 0);
+  }
+};
