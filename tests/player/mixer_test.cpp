@@ -35,23 +35,6 @@ std::vector<MixFrame> mix_alone(Voice& voice, uint32_t frames) {
   return mix_alone(voice, std::vector<uint32_t>{frames});
 }
 
-// Field by field: the record has padding that a byte comparison would also compare.
-testing::AssertionResult same_voice(const Voice& a, const Voice& b) {
-  const bool same = a.sample == b.sample && a.position == b.position &&
-                    a.position_fraction == b.position_fraction && a.direction == b.direction &&
-                    a.step == b.step && a.left_level == b.left_level &&
-                    a.right_level == b.right_level && a.left_target == b.left_target &&
-                    a.right_target == b.right_target && a.ramp_left_target == b.ramp_left_target &&
-                    a.ramp_right_target == b.ramp_right_target &&
-                    a.ramp_remaining == b.ramp_remaining &&
-                    std::bit_cast<uint32_t>(a.ramp_left_increment) ==
-                        std::bit_cast<uint32_t>(b.ramp_left_increment) &&
-                    std::bit_cast<uint32_t>(a.ramp_right_increment) ==
-                        std::bit_cast<uint32_t>(b.ramp_right_increment);
-  if (same) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "voices differ";
-}
-
 float factor_of(int32_t level) {
   return static_cast<float>(level * static_cast<double>(LEVEL_UNIT));
 }

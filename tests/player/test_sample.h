@@ -3,6 +3,9 @@
 // reports any read the mixer makes outside it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -57,4 +60,25 @@ inline std::vector<int16_t> numbered_frames(uint32_t n, int16_t scale = 100) {
   std::vector<int16_t> frames(n);
   for (uint32_t i = 0; i < n; ++i) frames[i] = static_cast<int16_t>((i + 1) * scale);
   return frames;
+}
+
+// Field by field: the record has padding that a byte comparison would also compare.
+inline testing::AssertionResult same_voice(const Voice& a, const Voice& b) {
+  const bool same = a.sample == b.sample && a.position == b.position &&
+                    a.position_fraction == b.position_fraction && a.direction == b.direction &&
+                    a.step == b.step && a.left_level == b.left_level &&
+                    a.right_level == b.right_level && a.left_target == b.left_target &&
+                    a.right_target == b.right_target && a.ramp_left_target == b.ramp_left_target &&
+                    a.ramp_right_target == b.ramp_right_target &&
+                    a.ramp_remaining == b.ramp_remaining &&
+                    std::bit_cast<uint32_t>(a.ramp_left_increment) ==
+                        std::bit_cast<uint32_t>(b.ramp_left_increment) &&
+                    std::bit_cast<uint32_t>(a.ramp_right_increment) ==
+                        std::bit_cast<uint32_t>(b.ramp_right_increment);
+  if (same) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "voices differ: position " << a.position << '.' << a.position_fraction << " vs "
+         << b.position << '.' << b.position_fraction << ", levels " << a.left_level << '/'
+         << a.right_level << " vs " << b.left_level << '/' << b.right_level << ", ramp "
+         << a.ramp_remaining << " vs " << b.ramp_remaining;
 }

@@ -1,0 +1,140 @@
+// The paired fast path against the plain single-frame loop, and the reads of fast voices
+// across tiny loops (run under the sanitizer build to see that they stay inside the block).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "player/mix_voice.h"
+#include "test_sample.h"
+
+namespace {
+
+constexpr uint64_t ONE_FRAME = uint64_t{1} << 32;
+constexpr uint64_t STEP_LIMIT = uint64_t{256} << 32;  // steps stay below 256 frames
+
+class RandomVoices {
+ public:
+  explicit RandomVoices(uint64_t seed) : rng_(seed) {}
+
+  uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+  bool one_in(uint32_t n) { return below(n) == 0; }
+
+  // A sound of random frames with a random loop layout; loop start 0 comes up often.
+  // A negative `loop_type` picks one of 0..3.
+  std::unique_ptr<TestSample> sample(uint32_t max_length, int16_t amplitude, int loop_type = -1) {
+    static constexpr uint32_t LENGTHS[] = {1, 2, 3, 5, 17, 100, 5000};
+    uint32_t length = LENGTHS[below(std::size(LENGTHS))];
+    if (length > max_length) length = 1 + below(max_length);
+    std::vector<int16_t> frames(length);
+    for (int16_t& frame : frames) {
+      frame = static_cast<int16_t>(static_cast<int32_t>(below(2u * amplitude + 1)) - amplitude);
+    }
+    if (loop_type < 0) loop_type = static_cast<int>(below(4));
+    const uint32_t loop_start = one_in(2) ? 0 : below(length);
+    const uint32_t loop_length = 1 + below(length - loop_start);
+    return std::make_unique<TestSample>(frames, static_cast<uint8_t>(loop_type), loop_start,
+                                        loop_length);
+  }
+
+  // Steps from below the 8.24 resolution (the fallback divisor) up to just under 256 frames.
+  uint64_t step() {
+    switch (below(5)) {
+      case 0:
+        return below(256);
+      case 1:
+        return rng_() % ONE_FRAME;
+      case 2:
+        return ONE_FRAME + rng_() % (3 * ONE_FRAME);
+      case 3:
+        return uint64_t{1 + below(8)} << 32;
+      default:
+        return STEP_LIMIT - 1 - rng_() % (STEP_LIMIT / 2);
+    }
+  }
+
+  Voice voice(const Sample& sample, uint64_t step) {
+    Voice voice{};
+    voice.sample = &sample;
+    voice.step = step;
+    const uint32_t loop_end = sample.loop_start + sample.loop_length;
+    if (sample.loop_type == LOOP_PINGPONG && one_in(2)) {
+      voice.direction = 1;
+      voice.position = sample.loop_start + below(sample.loop_length + 1);
+    } else {
+      voice.position = one_in(8) ? loop_end : below(sample.length + 1);
+    }
+    voice.position_fraction = one_in(4) ? 0 : static_cast<uint32_t>(rng_());
+    voice.left_target = static_cast<int32_t>(below(256));
+    voice.right_target = static_cast<int32_t>(below(256));
+    voice.left_level = one_in(2) ? voice.left_target : static_cast<int32_t>(below(256));
+    voice.right_level = one_in(2) ? voice.right_target : static_cast<int32_t>(below(256));
+    voice.ramp_left_target = one_in(2) ? voice.left_target : static_cast<int32_t>(below(256));
+    voice.ramp_right_target = voice.right_target;
+    if (voice.left_level != voice.left_target || voice.right_level != voice.right_target) {
+      voice.ramp_remaining = static_cast<int32_t>(below(RAMP_FRAMES + 1));
+      voice.ramp_left_increment = static_cast<float>(below(1000)) * 1e-5f;
+      voice.ramp_right_increment = -static_cast<float>(below(1000)) * 1e-5f;
+    }
+    return voice;
+  }
+
+  uint32_t chunk_frames() { return one_in(4) ? 1 + below(4) : 1 + below(1024); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+TEST(MixerFastPath, MatchesTheSingleFrameLoopBitForBit) {
+  RandomVoices random(20261222);
+  std::vector<MixFrame> fast(1024);
+  std::vector<MixFrame> plain(1024);
+  for (int round = 0; round < 3000; ++round) {
+    const std::unique_ptr<TestSample> sound = random.sample(5000, 32767);
+    Voice fast_voice = random.voice(sound->sample, random.step());
+    Voice plain_voice = fast_voice;
+    for (int chunk = 0; chunk < 4; ++chunk) {
+      const uint32_t frames = random.chunk_frames();
+      // Start from the same non-zero mix so the sums are compared, not only the products.
+      for (uint32_t k = 0; k < frames; ++k) {
+        fast[k] = plain[k] = MixFrame{static_cast<float>(k) * 0.37f, -static_cast<float>(k)};
+      }
+      mix_voice(fast_voice, fast.data(), frames);
+      mix_voice_reference(plain_voice, plain.data(), frames);
+      ASSERT_EQ(std::memcmp(fast.data(), plain.data(), frames * sizeof(MixFrame)), 0)
+          << "round " << round << ", chunk " << chunk;
+      ASSERT_TRUE(same_voice(fast_voice, plain_voice)) << "round " << round << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(MixerFastPath, FastVoicesAcrossTinyLoopsReadOnlyTheirOwnFrames) {
+  constexpr int16_t AMPLITUDE = 1000;
+  RandomVoices random(7);
+  std::vector<MixFrame> chunk(1024);
+  for (int round = 0; round < 400; ++round) {
+    const std::unique_ptr<TestSample> sound =
+        random.sample(4, AMPLITUDE, round % 2 == 0 ? LOOP_FORWARD : LOOP_PINGPONG);
+    const Sample& sample = sound->sample;
+    const uint64_t step = (uint64_t{128} << 32) + random.step() % (uint64_t{128} << 32);
+    Voice voice = random.voice(sample, step);
+    voice.left_level = voice.left_target = voice.right_level = voice.right_target = 255;
+    voice.ramp_remaining = 0;
+    for (int k = 0; k < 50 && voice.sample != nullptr; ++k) {
+      const uint32_t frames = random.chunk_frames();
+      std::fill(chunk.begin(), chunk.begin() + frames, MixFrame{0.0f, 0.0f});
+      mix_voice(voice, chunk.data(), frames);
+      for (uint32_t f = 0; f < frames; ++f) {
+        ASSERT_LE(std::fabs(chunk[f].left), AMPLITUDE) << "round " << round;
+      }
+      const int32_t position = static_cast<int32_t>(voice.position);
+      ASSERT_GE(position, -1) << "round " << round;
+      ASSERT_LE(position, static_cast<int32_t>(sample.length)) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
