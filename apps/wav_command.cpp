@@ -16,6 +16,7 @@
 #include "player/render_block.h"
 #include "player/song_duration.h"
 #include "player/tempo.h"
+#include "resources/builtin_module.h"
 
 namespace {
 
@@ -62,11 +63,14 @@ int fail(std::FILE* err, const char* label, const char* reason) {
 }  // namespace
 
 int wav_command(const Options& options, std::FILE* err) {
-  const char* label = options.file ? options.file : "built-in module";
+  const char* label = options.builtin ? "built-in module" : options.file;
+  const void* source = options.builtin ? static_cast<const void*>(BUILTIN_MODULE) : options.file;
+  const uintptr_t size = options.builtin ? BUILTIN_MODULE_SIZE : 0;
+  const uint32_t flags =
+      (options.builtin ? PLAY_FROM_MEMORY : PLAY_FROM_FILE) | (options.loop ? 0 : PLAY_NO_LOOP);
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
-  const uint32_t flags = PLAY_FROM_FILE | (options.loop ? 0 : PLAY_NO_LOOP);
-  if (!player_load(*player, options.file, 0, flags, &error)) return fail(err, label, error.text);
+  if (!player_load(*player, source, size, flags, &error)) return fail(err, label, error.text);
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llround(options.seconds * OUTPUT_RATE));
