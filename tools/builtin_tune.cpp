@@ -148,7 +148,7 @@ void arpeggio(Writer& w, size_t bar_row, const Chord& chord) {
 void melody(Writer& w, std::initializer_list<MelodyNote> notes) {
   constexpr size_t VIBRATO_FROM = 3;       // rows into a note before the vibrato starts
   constexpr size_t LONG_NOTE = 6;          // rows
-  constexpr uint8_t VIBRATO_PARAM = 0x54;  // speed 5, depth 4
+  constexpr uint8_t VIBRATO_PARAM = 0x43;  // speed 4, depth 3
   constexpr uint8_t GLIDE_SPEED = 0x20;
   constexpr uint8_t FADE_PARAM = 0x03;  // down 3 a tick
   for (const MelodyNote& n : notes) {

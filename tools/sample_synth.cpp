@@ -59,7 +59,10 @@ Frames saw_cycle(uint32_t frames, uint32_t harmonics, double amplitude) {
 Frames pulse_cycle(uint32_t frames, double duty, double amplitude) {
   Frames out(frames);
   auto high = static_cast<uint32_t>(std::lrint(frames * duty));
-  for (uint32_t i = 0; i < frames; ++i) out[i] = to_frame(i < high ? amplitude : -amplitude);
+  // Levels chosen so the cycle averages to zero: a pulse with a DC offset would shift the whole
+  // mix off centre. The swing from low to high stays 2 x amplitude.
+  double high_level = 2.0 * amplitude * (1.0 - duty), low_level = -2.0 * amplitude * duty;
+  for (uint32_t i = 0; i < frames; ++i) out[i] = to_frame(i < high ? high_level : low_level);
   return out;
 }
 

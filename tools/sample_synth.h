@@ -16,7 +16,7 @@ int8_t finetune_to_c4(double frequency);
 
 // One cycle of `frames` frames of a band-limited sawtooth with `harmonics` partials.
 Frames saw_cycle(uint32_t frames, uint32_t harmonics, double amplitude);
-// One cycle of a pulse wave: high for `duty` of the cycle (0..1).
+// One cycle of a pulse wave, high for `duty` of the cycle (0..1), averaging zero.
 Frames pulse_cycle(uint32_t frames, double duty, double amplitude);
 // Three band-limited saws around one pitch, slightly detuned.
 struct Chorus {
