@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "tests/player/loaded_player.h"
@@ -20,8 +21,8 @@ XmModule one_note(uint16_t flags, uint8_t note, int8_t finetune, int8_t relative
   sample.is_16bit = true;
   sample.frames.resize(SAMPLE_FRAMES);
   for (uint32_t i = 0; i < SAMPLE_FRAMES; ++i) {
-    sample.frames[i] =
-        static_cast<int16_t>(std::lrint(20000 * std::sin(2 * M_PI * (i + 0.5) / WAVE_FRAMES)));
+    sample.frames[i] = static_cast<int16_t>(
+        std::lrint(20000 * std::sin(2 * std::numbers::pi * (i + 0.5) / WAVE_FRAMES)));
   }
   sample.loop_type = 1;
   sample.loop_length = SAMPLE_FRAMES;
