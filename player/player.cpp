@@ -74,6 +74,7 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
   player.stop_requested.store(0, std::memory_order_relaxed);
   if (wave_out_write(player.device, &player.header) != WAVE_OUT_OK)
     return fail(PlayerFailure::NO_DEVICE, "no audio device could be opened");
+  player.playing.store(1, std::memory_order_relaxed);  // before the thread can end the song
   Thread* thread = thread_create(render_thread_main, &player);
   if (!thread) return fail(PlayerFailure::NO_THREAD, "the render thread could not be created");
   player.thread = thread;
@@ -89,6 +90,7 @@ void player_stop() {
   }
   player.thread = nullptr;
   release_playback(player);
+  player.playing.store(0, std::memory_order_relaxed);
 }
 
 void player_pause() {
@@ -125,7 +127,7 @@ uint32_t player_get_position() {
 }
 
 uint32_t player_playing() {
-  return player.thread && player.stop_requested.load(std::memory_order_acquire) == 0 ? 1 : 0;
+  return player.playing.load(std::memory_order_acquire);
 }
 
 PlayerFailure player_failure() {

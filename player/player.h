@@ -46,7 +46,8 @@ uint32_t player_get_time();
 // Order position << 16 | row playing at the end of the block now heard; 0 when idle.
 uint32_t player_get_position();
 
-// Non-zero from a successful player_play until player_stop or a no-loop song's end.
+// Non-zero from a successful player_play until player_stop, or until the render thread has
+// released everything after a no-loop song's end.
 uint32_t player_playing();
 
 // What made the last player_play fail; NONE after a success.

@@ -60,4 +60,7 @@ struct PlayerState {
   std::atomic<uint32_t> paused{0};
   std::atomic<int32_t> volume_divisor{0};  // 16 = unity; 0 only before the first play
   std::atomic<uint32_t> play_block{0};     // statistics entry of the block now heard
+  // Non-zero from a successful start until playback is fully released; the render thread
+  // clears it (release order) only after its own teardown at a no-loop song's end.
+  std::atomic<uint32_t> playing{0};
 };

@@ -54,8 +54,10 @@ void render_thread_main(void* raw) {
         // there first joins this thread and releases everything itself.
         uint32_t expected = 0;
         if (player.stop_requested.compare_exchange_strong(expected, STOP_AT_SONG_END,
-                                                          std::memory_order_acq_rel))
+                                                          std::memory_order_acq_rel)) {
           release_playback(player);
+          player.playing.store(0, std::memory_order_release);
+        }
         return;
       }
       if (player.next_block == playing_block) break;

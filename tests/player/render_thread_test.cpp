@@ -244,8 +244,9 @@ TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
   EXPECT_EQ(player().ring_buffer[(last + 1) % RING_FRAMES * 2], 0);
 
   play_device_to(end);
-  ASSERT_TRUE(wait_for([] { return !wave_out_test_is_open(); }));
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+  EXPECT_FALSE(wave_out_test_is_open());
+  EXPECT_EQ(player().device, nullptr);
   EXPECT_EQ(player().heap, nullptr);
   EXPECT_EQ(wave_out_test_counts().closes, 1u);
   EXPECT_NE(player().thread, nullptr);  // ended by itself; not yet reclaimed
