@@ -103,7 +103,7 @@ XmPattern empty_pattern(size_t rows) {
 // Kick on the beats 1 and 3, snare on 2 and 4, hats on the eighths; `busy` adds an off-beat
 // kick and a ghost snare for the bars that lead somewhere.
 void drums(Writer& w, size_t bar_row, bool busy) {
-  constexpr uint8_t HAT_ON_BEAT = 40, HAT_OFF_BEAT = 22, GHOST_SNARE = 18, SOFT_KICK = 48;
+  constexpr uint8_t HAT_ON_BEAT = 32, HAT_OFF_BEAT = 20, GHOST_SNARE = 18, SOFT_KICK = 48;
   constexpr uint8_t HAT_ACCENT = 0x30;
   w.play(bar_row, KICK_CH, "C-4", KICK);
   w.play(bar_row + 8, KICK_CH, "C-4", KICK);
@@ -149,8 +149,8 @@ void melody(Writer& w, std::initializer_list<MelodyNote> notes) {
   constexpr size_t VIBRATO_FROM = 3;       // rows into a note before the vibrato starts
   constexpr size_t LONG_NOTE = 6;          // rows
   constexpr uint8_t VIBRATO_PARAM = 0x43;  // speed 4, depth 3
-  constexpr uint8_t GLIDE_SPEED = 0x20;
-  constexpr uint8_t FADE_PARAM = 0x03;  // down 3 a tick
+  constexpr uint8_t GLIDE_SPEED = 0x08;    // half a semitone a tick
+  constexpr uint8_t FADE_PARAM = 0x03;     // down 3 a tick
   for (const MelodyNote& n : notes) {
     w.play(n.row, LEAD_CH, n.name, LEAD);
     if (n.glide) w.effect(n.row, LEAD_CH, TONE_PORTA, GLIDE_SPEED);
@@ -240,7 +240,7 @@ XmPattern bridge() {
   XmPattern p = empty_pattern(PATTERN_ROWS);
   Writer w{p};
   accompaniment(w, {&DM, &G, &C, &E}, true, true);
-  constexpr uint8_t BEND = 0x06;
+  constexpr uint8_t BEND = 0x03;
   constexpr size_t LAST_BAR = 3 * BAR_ROWS;
   constexpr std::array<std::pair<size_t, uint8_t>, 4> BENDS = {
       {{9, PORTA_UP}, {10, PORTA_UP}, {12, PORTA_DOWN}, {13, PORTA_DOWN}}};
