@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "module/xm_loader.h"
@@ -38,7 +39,8 @@ struct SongBench {
   Song& song = sequencer->song;
   bool loaded = false;
 
-  explicit SongBench(const XmModule& module) : bytes(write_xm(module)) {
+  explicit SongBench(const XmModule& module) : SongBench(write_xm(module)) {}
+  explicit SongBench(std::vector<uint8_t> file) : bytes(std::move(file)) {
     LoadError error{};
     loaded = load_module(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
     if (loaded) start_sequencer(*sequencer);

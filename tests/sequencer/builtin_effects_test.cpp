@@ -1,0 +1,90 @@
+// Every effect the built-in tune uses leaves its mark when the tune plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "resources/builtin_module.h"
+#include "song_bench.h"
+
+namespace {
+
+constexpr int32_t MAX_TICKS = 5000;  // the tune lasts about 2100 ticks before it loops
+constexpr int32_t MIN_PORTAMENTO_PERIOD = 56;
+constexpr int32_t LINEAR_SEMITONE = 64;
+
+struct Before {
+  int32_t tick;
+  int32_t period;
+  int32_t volume;
+  int8_t vibrato_position;
+};
+
+// Whether effect `cell.effect` visibly did its work on the tick just run.
+bool acted(const Song& song, const Channel& channel, const Cell& cell, const Before& before) {
+  const uint8_t p = cell.parameter, x = p >> 4, y = p & 0x0F;
+  const bool row_start = before.tick == 0;
+  switch (cell.effect) {
+    case 0x0: {
+      if (row_start || p == 0) return false;
+      const int32_t step = before.tick % 3;
+      const int32_t semitones = step == 1 ? x : y;
+      return step != 0 && semitones != 0 && channel.period_offset == LINEAR_SEMITONE * semitones;
+    }
+    case 0x1:
+      return !row_start &&
+             (channel.period < before.period || channel.period == MIN_PORTAMENTO_PERIOD);
+    case 0x2:
+      return !row_start && channel.period > before.period;
+    case 0x3:
+      return !row_start && channel.period != before.period &&
+             std::abs(channel.period - channel.portamento_target) <
+                 std::abs(before.period - channel.portamento_target);
+    case 0x4:  // the phase moves; the offset may mix with the instrument's auto-vibrato
+      return !row_start && channel.vibrato_speed != 0 &&
+             channel.vibrato_position != before.vibrato_position;
+    case 0xA:
+      return !row_start && channel.volume != before.volume;
+    case 0xB:
+      return row_start && song.next_row == 0 && song.next_order == (p < song.song_length ? p : 0);
+    case 0xC:
+      return row_start && channel.volume == std::min<int32_t>(p, 64);
+    case 0xD:
+      return row_start && song.next_row == 10 * x + y;
+    case 0xF:
+      return row_start && (p < 0x20 ? song.speed == p : song.frames_per_tick == 120000u / p);
+    default:
+      return false;  // not used by the tune; a new one shows up as never acting
+  }
+}
+
+TEST(BuiltinTune, EveryEffectItUsesActs) {
+  SongBench bench(std::vector<uint8_t>(BUILTIN_MODULE, BUILTIN_MODULE + BUILTIN_MODULE_SIZE));
+  ASSERT_TRUE(bench.loaded);
+  const Song& song = bench.song;
+  std::map<uint8_t, int> uses, acts;
+  Before before[MAX_CHANNELS];
+  for (int32_t t = 0; t < MAX_TICKS; ++t) {
+    for (uint32_t c = 0; c < song.channel_count; ++c) {
+      const Channel& channel = bench.channel(c);
+      before[c] = {song.tick, channel.period, channel.volume, channel.vibrato_position};
+    }
+    bench.tick();
+    const Pattern& pattern = song.patterns[song.order_table[song.order]];
+    for (uint32_t c = 0; c < song.channel_count; ++c) {
+      const Cell& cell = pattern.cells[song.row * song.channel_count + c];
+      if (cell.effect == 0 && cell.parameter == 0) continue;
+      ++uses[cell.effect];
+      if (acted(song, bench.channel(c), cell, before[c])) ++acts[cell.effect];
+    }
+  }
+  ASSERT_FALSE(uses.empty());
+  for (const auto& [effect, count] : uses) {
+    EXPECT_GT(acts[effect], 0) << "effect " << std::hex << int{effect} << " used on " << std::dec
+                               << count << " ticks never acted";
+  }
+}
+
+}  // namespace
