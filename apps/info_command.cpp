@@ -5,6 +5,7 @@
 #include "platform/heap.h"
 #include "player/module_loading.h"
 #include "player/sources.h"
+#include "resources/builtin_module.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void print_module(std::FILE* out, const Song& song) {
 }
 
 int info_command(const Options& options, std::FILE* out, std::FILE* err) {
-  const char* label = options.file;
+  const char* label = options.builtin ? "built-in module" : options.file;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
   if (!heap) {
     std::fprintf(err, "vantorell-play: %s: out of memory\n", label);
@@ -80,7 +81,10 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   }
   Song song{};
   LoadError error{};
-  const uint32_t loaded = load_module(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
+  const uint32_t loaded =
+      options.builtin
+          ? load_module(song, heap, BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, &error)
+          : load_module(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
   if (loaded) {
     print_module(out, song);
     print_duration(out, song);

@@ -64,6 +64,11 @@ const OptionRow OPTION_ROWS[] = {
        options.loop = true;
        return true;
      }},
+    {"--builtin", false,
+     [](Options& options, const char*, std::string&) {
+       options.builtin = true;
+       return true;
+     }},
     {"--volume", true, set_volume},
     {"--paused", false,
      [](Options& options, const char*, std::string&) {
@@ -74,7 +79,7 @@ const OptionRow OPTION_ROWS[] = {
 
 const char* const USAGE[] = {
     "Usage: vantorell-play [--volume N] [--paused] [--loop] FILE",
-    "       vantorell-play --info FILE",
+    "       vantorell-play --info FILE | --info --builtin",
     "       vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE",
     "       vantorell-play --help",
     "",
@@ -88,6 +93,7 @@ const char* const USAGE[] = {
     "  --wav OUT   render the song once into OUT, a 48 kHz 16-bit stereo WAV file",
     "  --seconds N render N seconds at most (with --loop: exactly N seconds)",
     "  --loop      let the song restart at its end (--wav then needs --seconds)",
+    "  --builtin   the module built into the program, in place of FILE",
     "  -h, --help  print this help and exit",
 };
 

@@ -1,0 +1,127 @@
+#include "apps/info_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/xm_writer.h"
+
+namespace {
+
+std::string read_back(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+// Runs --info on a file holding `bytes` (or on `path` itself when bytes is null).
+class InfoCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = testing::TempDir() + "vantorell_info_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".xm";
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  int run(const std::vector<uint8_t>* bytes, const char* path = nullptr) {
+    if (bytes) {
+      std::FILE* file = std::fopen(path_.c_str(), "wb");
+      std::fwrite(bytes->data(), 1, bytes->size(), file);
+      std::fclose(file);
+    }
+    Options options;
+    options.mode = Mode::INFO;
+    options.file = path ? path : path_.c_str();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = info_command(options, out, err);
+    out_ = read_back(out);
+    err_ = read_back(err);
+    std::fclose(out);
+    std::fclose(err);
+    return status;
+  }
+
+  std::string path_;
+  std::string out_;
+  std::string err_;
+};
+
+TEST_F(InfoCommand, PrintsTheModule) {
+  XmModule module;
+  module.name = "demo tune";
+  module.channels = 6;
+  module.orders = {1, 0, 1};
+  module.patterns.resize(2);
+  module.patterns[1].rows.resize(32);
+  module.patterns[1].at(0, 0) = {49, 1, 0, 0, 0};
+  module.flags = 0;
+  module.speed = 3;
+  module.bpm = 150;
+  XmInstrument lead;
+  lead.name = "lead";
+  lead.volume_envelope = {{{0, 64}, {8, 40}, {16, 0}}, {}, 1, 0, 2, ENVELOPE_ON | ENVELOPE_SUSTAIN};
+  lead.fadeout = 300;
+  XmSample sample;
+  sample.name = "saw";
+  sample.is_16bit = true;
+  sample.frames = {0, 1000, 2000, 3000};
+  sample.loop_type = LOOP_PINGPONG;
+  sample.loop_start = 1;
+  sample.loop_length = 3;
+  sample.finetune = -8;
+  sample.relative_note = 12;
+  sample.panning = 96;
+  lead.samples = {sample};
+  module.instruments = {lead, XmInstrument{}};
+  const std::vector<uint8_t> bytes = write_xm(module);
+
+  ASSERT_EQ(run(&bytes), 0) << err_;
+  EXPECT_EQ(err_, "");
+  for (const char* line : {
+           "name: \"demo tune\"\n",
+           "channels: 6\n",
+           "song length: 3\n",
+           "restart position: 0\n",
+           "frequencies: Amiga\n",
+           "default speed: 3\n",
+           "default BPM: 150\n",
+           "orders: 1 0 1\n",
+           "patterns: 2\n",
+           "  pattern 0: 64 rows, empty\n",
+           "  pattern 1: 32 rows\n",
+           "instruments: 2\n",
+           "  instrument 1 \"lead\": 1 samples, volume envelope on (3 points, sustain), panning "
+           "envelope off, fadeout 600\n",
+           "    sample 0 \"saw\": 4 frames, 16-bit, ping-pong loop 1..4, volume 64, panning 96, "
+           "finetune -8, relative note 12\n",
+           "  instrument 2 \"\": 0 samples, volume envelope off, panning envelope off, fadeout 0\n",
+       })
+    EXPECT_NE(out_.find(line), std::string::npos) << line << "--- in ---\n" << out_;
+}
+
+TEST_F(InfoCommand, ABadFileGetsOneLineWithItsNameAndWhy) {
+  XmModule wide;
+  wide.channels = 33;
+  const std::vector<uint8_t> too_wide = write_xm(wide);
+  const std::vector<uint8_t> nothing;
+
+  ASSERT_EQ(run(&too_wide), 1);
+  EXPECT_EQ(err_, "vantorell-play: " + path_ + ": 33 channels\n");
+  EXPECT_EQ(out_, "");
+
+  ASSERT_EQ(run(&nothing), 1);
+  EXPECT_EQ(err_, "vantorell-play: " + path_ + ": empty\n");
+
+  ASSERT_EQ(run(nullptr, "/nonexistent/song.xm"), 1);
+  EXPECT_EQ(err_, "vantorell-play: /nonexistent/song.xm: No such file or directory\n");
+
+  const std::string folder = testing::TempDir();
+  ASSERT_EQ(run(nullptr, folder.c_str()), 1);
+  EXPECT_EQ(err_, "vantorell-play: " + folder + ": Is a directory\n");
+}
+
+}  // namespace
