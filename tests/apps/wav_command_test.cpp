@@ -1,0 +1,240 @@
+// vantorell-play --wav: the file's format and length, the lengths --seconds and --loop ask
+// for, the failures, and every corpus module rendered to its duration and audible.
+#include "apps/wav_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/player.h"
+#include "player/player_load.h"
+#include "player/song_clock.h"
+#include "player/song_duration.h"
+#include "tests/player/loaded_player.h"
+
+namespace {
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
+}
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+  std::error_code failed;
+  const auto size = std::filesystem::file_size(path, failed);
+  if (failed) return {};
+  std::vector<uint8_t> bytes(size);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return {};
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
+struct Wav {
+  bool valid = false;
+  uint32_t rate = 0, channels = 0, bits = 0;
+  uint64_t frames = 0;       // from the data size
+  uint64_t file_frames = 0;  // as many as the file really holds
+  double mean_abs = 0;
+  int32_t peak = 0;
+};
+
+Wav parse_wav(const std::vector<uint8_t>& b) {
+  Wav wav;
+  if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+      std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " ||
+      std::string(b.begin() + 36, b.begin() + 40) != "data" || le32(b, 4) != b.size() - 8 ||
+      le16(b, 20) != 1)
+    return wav;
+  wav.valid = true;
+  wav.channels = le16(b, 22);
+  wav.rate = le32(b, 24);
+  wav.bits = le16(b, 34);
+  wav.frames = le32(b, 40) / 4;
+  wav.file_frames = (b.size() - 44) / 4;
+  double sum = 0;
+  for (size_t at = 44; at + 1 < b.size(); at += 2) {
+    const int32_t v = static_cast<int16_t>(le16(b, at));
+    sum += std::abs(v);
+    wav.peak = std::max(wav.peak, std::abs(v));
+  }
+  if (wav.file_frames) wav.mean_abs = sum / (2.0 * wav.file_frames);
+  return wav;
+}
+
+class WavCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    module_path_ = testing::TempDir() + "vantorell_wav_" + name + ".xm";
+    wav_path_ = testing::TempDir() + "vantorell_wav_" + name + ".wav";
+  }
+  void TearDown() override {
+    std::remove(module_path_.c_str());
+    std::remove(wav_path_.c_str());
+    if (err_) std::fclose(err_);
+  }
+  void write_module(const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(module_path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  int run(Options options) {
+    options.mode = Mode::WAV;
+    if (!options.file && !options.builtin) options.file = module_path_.c_str();
+    options.wav_file = wav_path_.c_str();
+    err_ = std::tmpfile();
+    return wav_command(options, err_);
+  }
+  std::string err_text() {
+    std::string text;
+    std::rewind(err_);
+    for (int c; (c = std::fgetc(err_)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  Wav written() { return parse_wav(read_file(wav_path_)); }
+
+  std::string module_path_, wav_path_;
+  std::FILE* err_ = nullptr;
+};
+
+// 8 rows at speed 3 and 125 BPM with a note sounding throughout: 23040 frames.
+XmModule short_song() {
+  XmModule module = module_of_patterns({8}, {0}, 3);
+  module.instruments.push_back(square_instrument());
+  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
+  return module;
+}
+constexpr uint64_t SHORT_SONG_FRAMES = 8 * 3 * 960;
+
+TEST_F(WavCommand, WritesTheSongOnceAs48kHz16BitStereo) {
+  write_module(write_xm(short_song()));
+  ASSERT_EQ(run({}), 0) << err_text();
+  const Wav wav = written();
+  ASSERT_TRUE(wav.valid);
+  EXPECT_EQ(wav.rate, 48000u);
+  EXPECT_EQ(wav.channels, 2u);
+  EXPECT_EQ(wav.bits, 16u);
+  EXPECT_EQ(wav.frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(wav.file_frames, SHORT_SONG_FRAMES);
+  EXPECT_GT(wav.mean_abs, 1000);
+  EXPECT_EQ(err_text(), "");  // no progress line when stderr is not a terminal
+}
+
+struct LengthCase {
+  const char* what;
+  double seconds;
+  bool loop;
+  uint64_t frames;
+};
+
+TEST_F(WavCommand, SecondsCutTheSongShortOrWithLoopSetTheLength) {
+  const LengthCase cases[] = {
+      {"shorter than the song", 0.25, false, 12000},
+      {"longer than the song", 2, false, SHORT_SONG_FRAMES},
+      {"looped past the song's end", 1.5, true, 72000},
+  };
+  write_module(write_xm(short_song()));
+  for (const LengthCase& c : cases) {
+    Options options;
+    options.seconds = c.seconds;
+    options.loop = c.loop;
+    ASSERT_EQ(run(options), 0) << c.what << ": " << err_text();
+    const Wav wav = written();
+    ASSERT_TRUE(wav.valid) << c.what;
+    EXPECT_EQ(wav.frames, c.frames) << c.what;
+    EXPECT_EQ(wav.file_frames, c.frames) << c.what;
+    // A looped song keeps sounding after its first pass.
+    if (c.loop) {
+      EXPECT_GT(wav.mean_abs, 1000) << c.what;
+    }
+    std::fclose(err_);
+    err_ = nullptr;
+  }
+}
+
+TEST_F(WavCommand, ModuleThatDoesNotLoadFailsWithOneLine) {
+  write_module({'n', 'o', 't', ' ', 'x', 'm'});
+  EXPECT_EQ(run({}), 1);
+  const std::string text = err_text();
+  EXPECT_EQ(text.rfind("vantorell-play: " + module_path_ + ": ", 0), 0u) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+  EXPECT_FALSE(std::filesystem::exists(wav_path_));
+}
+
+TEST_F(WavCommand, UnwritableOutputFailsWithOneLine) {
+  write_module(write_xm(short_song()));
+  wav_path_ = testing::TempDir() + "no_such_folder_vantorell/out.wav";
+  Options options;
+  options.mode = Mode::WAV;
+  options.file = module_path_.c_str();
+  options.wav_file = wav_path_.c_str();
+  err_ = std::tmpfile();
+  EXPECT_EQ(wav_command(options, err_), 1);
+  const std::string text = err_text();
+  EXPECT_EQ(text.rfind("vantorell-play: " + wav_path_ + ": ", 0), 0u) << text;
+}
+
+TEST_F(WavCommand, BuiltInModuleRendersAudibly) {
+  Options options;
+  options.builtin = true;
+  ASSERT_EQ(run(options), 0) << err_text();
+  const Wav wav = written();
+  ASSERT_TRUE(wav.valid);
+  EXPECT_GT(wav.frames, 48000u);
+  EXPECT_EQ(wav.file_frames, wav.frames);
+  EXPECT_GT(wav.mean_abs, 100);
+}
+
+TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
+  const char* corpus = std::getenv("VANTORELL_CORPUS");
+  if (!corpus || !std::filesystem::is_directory(corpus))
+    GTEST_SKIP() << "no corpus folder (VANTORELL_CORPUS)";
+  size_t modules = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".xm") continue;
+    ++modules;
+    const std::string path = entry.path().string();
+    SCOPED_TRACE(path);
+    // The duration, and where the song clock's own no-loop end falls (ticks without mixing).
+    const std::vector<uint8_t> bytes = read_file(path);
+    auto player = std::make_unique<PlayerState>();
+    LoadError error{};
+    ASSERT_NE(player_load(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
+        << error.text;
+    const SongDuration duration = song_duration(player->sequencer.song);
+    EXPECT_FALSE(duration.capped);
+    if (!duration.loops) {
+      uint64_t clock_frames = 0;
+      while (clock_frames <= duration.frames && run_due_tick(player->sequencer, true))
+        clock_frames += player->sequencer.song.frames_per_tick;
+      EXPECT_EQ(clock_frames, duration.frames);
+    }
+    player_unload(*player);
+
+    Options options;
+    options.file = path.c_str();
+    ASSERT_EQ(run(options), 0) << err_text();
+    std::fclose(err_);
+    err_ = nullptr;
+    const Wav wav = written();
+    ASSERT_TRUE(wav.valid);
+    EXPECT_EQ(wav.frames, duration.frames);
+    EXPECT_EQ(wav.file_frames, duration.frames);
+    EXPECT_GT(wav.peak, 2000);
+    EXPECT_GT(wav.mean_abs, 100);
+  }
+  EXPECT_GT(modules, 0u);
+}
+
+}  // namespace
