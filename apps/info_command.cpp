@@ -1,5 +1,7 @@
 #include "apps/info_command.h"
 
+#include <cstring>
+
 #include "apps/song_time.h"
 #include "module/xm_loader.h"
 #include "platform/heap.h"
@@ -11,6 +13,13 @@ namespace {
 
 const char* const LOOP_NAMES[] = {"no loop", "forward loop", "ping-pong loop", "loop type 3"};
 constexpr uint32_t ORDERS_PER_LINE = 16;
+
+// Trackers pad names with spaces; the padding is not part of the name.
+int trimmed_length(const char* name) {
+  int length = static_cast<int>(std::strlen(name));
+  while (length > 0 && name[length - 1] == ' ') --length;
+  return length;
+}
 
 const char* sample_format(const Sample& sample) {
   if (sample.packing == PACKING_ADPCM) return "4-bit packed";
@@ -28,8 +37,8 @@ void print_envelope(std::FILE* out, const char* what, uint8_t type, uint8_t poin
 }
 
 void print_sample(std::FILE* out, uint32_t number, const Sample& sample) {
-  std::fprintf(out, "    sample %u \"%s\": %u frames, %s, ", number, sample.name, sample.length,
-               sample_format(sample));
+  std::fprintf(out, "    sample %u \"%.*s\": %u frames, %s, ", number, trimmed_length(sample.name),
+               sample.name, sample.length, sample_format(sample));
   if (sample.loop_type == LOOP_NONE)
     std::fprintf(out, "no loop");
   else
@@ -40,8 +49,8 @@ void print_sample(std::FILE* out, uint32_t number, const Sample& sample) {
 }
 
 void print_instrument(std::FILE* out, uint32_t number, const Instrument& instrument) {
-  std::fprintf(out, "  instrument %u \"%s\": %u samples", number, instrument.name,
-               instrument.sample_count);
+  std::fprintf(out, "  instrument %u \"%.*s\": %u samples", number, trimmed_length(instrument.name),
+               instrument.name, instrument.sample_count);
   print_envelope(out, "volume", instrument.volume_type, instrument.volume_point_count);
   print_envelope(out, "panning", instrument.panning_type, instrument.panning_point_count);
   std::fprintf(out, ", fadeout %u\n", instrument.fadeout);
@@ -52,7 +61,7 @@ void print_instrument(std::FILE* out, uint32_t number, const Instrument& instrum
 }  // namespace
 
 void print_module(std::FILE* out, const Song& song) {
-  std::fprintf(out, "name: \"%s\"\n", song.name);
+  std::fprintf(out, "name: \"%.*s\"\n", trimmed_length(song.name), song.name);
   std::fprintf(out, "channels: %u\n", song.channel_count);
   std::fprintf(out, "song length: %u\n", song.song_length);
   std::fprintf(out, "restart position: %u\n", song.restart_position);

@@ -52,7 +52,7 @@ class InfoCommand : public testing::Test {
 
 TEST_F(InfoCommand, PrintsTheModule) {
   XmModule module;
-  module.name = "demo tune";
+  module.name = "demo tune   ";  // padded, as trackers store names
   module.channels = 6;
   module.orders = {1, 0, 1};
   module.patterns.resize(2);
