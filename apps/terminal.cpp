@@ -22,6 +22,7 @@ void on_signal(int) {
 }  // namespace
 
 bool terminal_begin() {
+  interrupted = 0;
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);

@@ -14,5 +14,5 @@ void terminal_restore();
 // signal arrived.
 int terminal_read_key(int timeout_ms);
 
-// True once one of the watched signals has arrived.
+// True once one of the watched signals has arrived since terminal_begin().
 bool terminal_interrupted();
