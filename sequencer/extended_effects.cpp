@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "sequencer/effect_units.h"
 #include "sequencer/period_slide.h"
 #include "sequencer/row_processing.h"
 
 namespace {
 
-constexpr int32_t PORTAMENTO_UNIT = 4;
 constexpr int32_t PANNING_UNIT = 16;
 constexpr uint8_t VIBRATO_CONTROL = 0x0F;
 constexpr uint8_t TREMOLO_CONTROL = 0xF0;
-constexpr int TREMOLO_CONTROL_SHIFT = 4;
 
 // ---- Tick 0 -------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "sequencer/effect_units.h"
 #include "sequencer/period_slide.h"
 #include "sequencer/voice_update.h"
 
@@ -26,11 +27,9 @@ constexpr int32_t TREMOLO_SHIFT = 6;
 constexpr int32_t MAX_VOLUME = 64;
 
 constexpr uint8_t WAVEFORM_BITS = 3;
-constexpr int TREMOLO_CONTROL_SHIFT = 4;
 
 constexpr int32_t ARPEGGIO_STEPS = 3;
 constexpr int32_t LINEAR_SEMITONE = 64;
-constexpr int32_t PORTAMENTO_UNIT = 4;
 
 // Every waveform yields a magnitude 0..256; the oscillator gives it the sign of the half.
 using Waveform = int32_t (*)(int32_t phase);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "player/tempo.h"
+#include "sequencer/effect_units.h"
 #include "sequencer/effects.h"
 #include "sequencer/extended_effects.h"
 #include "sequencer/oscillators.h"
@@ -12,8 +13,7 @@ namespace {
 
 constexpr uint32_t SAMPLE_OFFSET_UNIT = 256;  // effect 9 counts in pages of 256 frames
 constexpr uint8_t FIRST_TEMPO = 0x20;         // F: below it a speed, from it a BPM
-constexpr int32_t MAX_GLOBAL_VOLUME = 64;
-constexpr int32_t DECIMAL_BASE = 10;  // D's row is written as two decimal digits
+constexpr int32_t DECIMAL_BASE = 10;          // D's row is written as two decimal digits
 constexpr uint8_t EXTRA_FINE_UP = 1;
 constexpr uint8_t EXTRA_FINE_DOWN = 2;
 constexpr int32_t ENVELOPE_ONE = 65536;  // 1.0 in 16.16

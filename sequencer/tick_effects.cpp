@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "sequencer/effect_units.h"
 #include "sequencer/effects.h"
 #include "sequencer/extended_effects.h"
 #include "sequencer/oscillators.h"
@@ -10,10 +11,8 @@
 
 namespace {
 
-constexpr int32_t PORTAMENTO_UNIT = 4;
 // Portamento up stops here in both frequency modes; down has no limit.
 constexpr int32_t MIN_PORTAMENTO_PERIOD = 56;
-constexpr int32_t MAX_GLOBAL_VOLUME = 64;
 constexpr int32_t MAX_PANNING = 255;
 constexpr int NIBBLE_BITS = 4;
 constexpr uint8_t NIBBLE_MASK = 0x0F;
