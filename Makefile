@@ -30,7 +30,7 @@ tsan: deps
 
 bench: deps
 	cmake --preset bench >/dev/null
-	cmake --build --preset bench -j $(JOBS)
+	cmake --build --preset bench -j $(JOBS) --target vantorell-bench
 	build/bench/bench/vantorell-bench
 
 format:
