@@ -5,8 +5,8 @@
 namespace {
 
 // Small steps for quiet detail, large ones for the attacks of drums.
-constexpr std::array<int8_t, 16> ADPCM_STEPS = {0,  1,  3,  6,   12,  24,  48,  80,
-                                                -1, -3, -6, -12, -24, -48, -80, -120};
+constexpr std::array<int8_t, XM_ADPCM_TABLE_ENTRIES> ADPCM_STEPS = {
+    0, 1, 3, 6, 12, 24, 48, 80, -1, -3, -6, -12, -24, -48, -80, -120};
 constexpr int BYTE_MIN = -128;
 constexpr int BYTE_MAX = 127;
 

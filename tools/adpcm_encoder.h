@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/xm_writer.h"
+
 struct AdpcmEncoding {
-  std::array<int8_t, 16> table;
+  std::array<int8_t, XM_ADPCM_TABLE_ENTRIES> table;
   std::vector<uint8_t> nibbles;  // one per frame, each 0..15
 };
 

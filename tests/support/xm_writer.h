@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ constexpr uint32_t XM_ADPCM_TABLE_ENTRIES = 16;
 constexpr uint32_t XM_SAMPLE_MAP_NOTES = 96;
 constexpr uint32_t XM_MAX_ENVELOPE_POINTS = 12;
 constexpr uint32_t XM_ORDER_TABLE_ENTRIES = 256;
+constexpr size_t XM_DEFAULT_PATTERN_ROWS = 64;
 
 // One cell; a zero field is absent.
 struct XmCell {
@@ -34,7 +36,7 @@ struct XmCell {
 struct XmPattern {
   // rows[r][c]; a row shorter than the module's channel count is padded with empty cells, a
   // longer one is cut.
-  std::vector<std::vector<XmCell>> rows = std::vector<std::vector<XmCell>>(64);
+  std::vector<std::vector<XmCell>> rows = std::vector<std::vector<XmCell>>(XM_DEFAULT_PATTERN_ROWS);
   // Cells are packed with the mask byte (a plain five-byte cell where all five are present).
   // plain_cells writes every cell as five bytes; a note of 0x80 or more is still masked.
   bool plain_cells = false;
