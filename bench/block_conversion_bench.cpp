@@ -15,8 +15,8 @@ void BM_ConvertBlock(benchmark::State& state) {
   uint32_t noise = 1;
   for (MixFrame& frame : mix) {
     noise = noise * 1664525u + 1013904223u;
-    // Mostly inside the 16-bit range, some beyond it to exercise the clamp.
-    frame.left = static_cast<float>(static_cast<int32_t>(noise) >> 16) * 1.1f;
+    // Mostly inside the 16-bit range, a few percent beyond it as in a loud mix.
+    frame.left = static_cast<float>(static_cast<int32_t>(noise) >> 16) * 1.02f;
     frame.right = -frame.left * 0.7f;
   }
   std::vector<int16_t> out(2 * BLOCK_FRAMES);

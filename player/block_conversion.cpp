@@ -21,7 +21,9 @@ int32_t round_and_clamp(float value) {
   return static_cast<int32_t>(std::lrint(value));
 }
 
+// At unity the scaling is the identity; skipping it saves a division per sample.
 int32_t scale(int32_t sample, int32_t volume_divisor) {
+  if (volume_divisor == UNITY_VOLUME_DIVISOR) return sample;
   return sample * UNITY_VOLUME_DIVISOR / volume_divisor;
 }
 
