@@ -1,0 +1,156 @@
+#include "player/module_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/heap.h"
+#include "player/sources.h"
+#include "resources/builtin_module.h"
+#include "tests/support/xm_writer.h"  // the format's fixed sizes
+
+namespace {
+
+std::string temp_path(const char* what) {
+  return testing::TempDir() + "vantorell_loading_" + what + ".xm";
+}
+
+void write_file(const std::string& path, const uint8_t* bytes, size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes, 1, size, file);
+  std::fclose(file);
+}
+
+// One load into a fresh heap, kept until the end of the test.
+struct Load {
+  Load(const void* source, uintptr_t size_or_module, uint32_t flags)
+      : heap(heap_create(MAX_HEAP_BYTES)) {
+    status = load_module(song, heap, source, size_or_module, flags, &error);
+  }
+  ~Load() { heap_destroy(heap); }
+  Heap* heap;
+  Song song{};
+  LoadError error{};
+  uint32_t status = 0;
+};
+
+void expect_same_module(const Song& a, const Song& b) {
+  EXPECT_STREQ(a.name, b.name);
+  EXPECT_EQ(a.song_length, b.song_length);
+  ASSERT_EQ(a.pattern_count, b.pattern_count);
+  ASSERT_EQ(a.instrument_count, b.instrument_count);
+  ASSERT_EQ(a.channel_count, b.channel_count);
+  for (uint32_t p = 0; p < a.pattern_count; ++p) {
+    ASSERT_EQ(a.patterns[p].row_count, b.patterns[p].row_count);
+    EXPECT_EQ(std::memcmp(a.patterns[p].cells, b.patterns[p].cells,
+                          a.patterns[p].row_count * a.channel_count * sizeof(Cell)),
+              0);
+  }
+  for (uint32_t i = 0; i < a.instrument_count; ++i)
+    for (uint32_t s = 0; s < MAX_INSTRUMENT_SAMPLES; ++s) {
+      const Sample* x = a.instruments[i].samples[s];
+      const Sample* y = b.instruments[i].samples[s];
+      ASSERT_EQ(x == nullptr, y == nullptr);
+      if (!x) continue;
+      ASSERT_EQ(x->length, y->length);
+      EXPECT_EQ(std::memcmp(x->data, y->data, (x->length + SAMPLE_GUARD_FRAMES) * 2), 0);
+    }
+}
+
+TEST(LoadModule, EverySourceGivesTheSameModule) {
+  const std::string path = temp_path("builtin");
+  write_file(path, BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
+  Load memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY);
+  Load file(path.c_str(), 0, PLAY_FROM_FILE);
+  Load by_id(reinterpret_cast<const void*>(BUILTIN_MODULE_RESOURCE_ID), 0, 0);
+  Load by_name(BUILTIN_MODULE_RESOURCE_NAME, 0, 0);
+  std::remove(path.c_str());
+  ASSERT_TRUE(memory.status) << memory.error.text;
+  for (const Load* other : {&file, &by_id, &by_name}) {
+    ASSERT_TRUE(other->status) << other->error.text;
+    expect_same_module(memory.song, other->song);
+  }
+}
+
+TEST(LoadModule, SourcesThatHoldNothingSayWhy) {
+  Load missing_file("/nonexistent/song.xm", 0, PLAY_FROM_FILE);
+  Load missing_item(reinterpret_cast<const void*>(BUILTIN_MODULE_RESOURCE_ID + 1), 0, 0);
+  Load empty_block(BUILTIN_MODULE, 0, PLAY_FROM_MEMORY);
+  EXPECT_EQ(missing_file.status, 0u);
+  EXPECT_STREQ(missing_file.error.text, "No such file or directory");
+  EXPECT_EQ(missing_item.status, 0u);
+  EXPECT_STREQ(missing_item.error.text, "empty");
+  EXPECT_EQ(empty_block.status, 0u);
+  EXPECT_STREQ(empty_block.error.text, "empty");
+}
+
+void put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A file of about a thousand bytes whose headers make the loader come back to the same sixteen
+// sample headers of 4 million frames for every other one of its 255 instruments: a file's
+// position stops at its end, so the empty instrument read there seeks 33 bytes back onto a
+// real instrument header, which seeks back to the sample headers. Some 16 GiB of samples.
+std::vector<uint8_t> heap_exhausting_file() {
+  // Where the fields lie in the file's headers.
+  constexpr size_t HEADER_SIZE_AT = 60, SONG_LENGTH_AT = 64, CHANNELS_AT = 68, PATTERNS_AT = 70,
+                   INSTRUMENTS_AT = 72, ROWS_AT = 5, SAMPLE_COUNT_AT = 27,
+                   SAMPLE_HEADER_SIZE_AT = 29;
+  constexpr size_t INSTRUMENT_FIRST_PART = 33;  // what every instrument header holds
+  constexpr size_t INSTRUMENT_READ = 241;       // what the loader reads of one with samples
+  constexpr uint16_t INSTRUMENTS = 255;
+
+  constexpr size_t PATTERN_AT = XM_HEADER_SIZE;
+  constexpr size_t FIRST_INSTRUMENT_AT = PATTERN_AT + XM_PATTERN_HEADER_BYTES;
+  constexpr size_t SAMPLE_HEADERS_AT = FIRST_INSTRUMENT_AT + INSTRUMENT_FIRST_PART;
+  constexpr size_t LOOPING_INSTRUMENT_AT =
+      SAMPLE_HEADERS_AT + MAX_INSTRUMENT_SAMPLES * XM_SAMPLE_HEADER_BYTES;
+  constexpr size_t FILE_SIZE = LOOPING_INSTRUMENT_AT + INSTRUMENT_FIRST_PART;
+
+  std::vector<uint8_t> bytes(FILE_SIZE, 0);
+  put32(bytes, HEADER_SIZE_AT, XM_HEADER_SIZE_FIELD);
+  put16(bytes, SONG_LENGTH_AT, 1);
+  put16(bytes, CHANNELS_AT, 1);
+  put16(bytes, PATTERNS_AT, 1);
+  put16(bytes, INSTRUMENTS_AT, INSTRUMENTS);
+  put32(bytes, PATTERN_AT, XM_PATTERN_HEADER_BYTES);
+  put16(bytes, PATTERN_AT + ROWS_AT, 1);  // one row, no data
+  // Empty, and its header size reaches to the looping instrument.
+  put32(bytes, FIRST_INSTRUMENT_AT, LOOPING_INSTRUMENT_AT - FIRST_INSTRUMENT_AT);
+  for (size_t s = 0; s < MAX_INSTRUMENT_SAMPLES; ++s)
+    put32(bytes, SAMPLE_HEADERS_AT + XM_SAMPLE_HEADER_BYTES * s, MAX_SAMPLE_FRAMES - 1);
+  // Read with its second part beyond the end, its header size seeks back to the sample headers.
+  put32(bytes, LOOPING_INSTRUMENT_AT,
+        static_cast<uint32_t>(int64_t{SAMPLE_HEADERS_AT} - int64_t{FILE_SIZE} + INSTRUMENT_READ));
+  put16(bytes, LOOPING_INSTRUMENT_AT + SAMPLE_COUNT_AT, MAX_INSTRUMENT_SAMPLES);
+  put32(bytes, LOOPING_INSTRUMENT_AT + SAMPLE_HEADER_SIZE_AT, XM_SAMPLE_HEADER_BYTES);
+  return bytes;
+}
+
+TEST(LoadModule, TheHeapCeilingStopsAHostileFile) {
+  const std::vector<uint8_t> bytes = heap_exhausting_file();
+  const std::string path = temp_path("hostile");
+  write_file(path, bytes.data(), bytes.size());
+  Load file(path.c_str(), 0, PLAY_FROM_FILE);
+  std::remove(path.c_str());
+  EXPECT_EQ(file.status, 0u);
+  EXPECT_STREQ(file.error.text, "out of memory");
+  // The same loads once: instrument 2 takes its samples, and a memory cursor that ran past
+  // the end never comes back.
+  Load memory(bytes.data(), bytes.size(), PLAY_FROM_MEMORY);
+  ASSERT_TRUE(memory.status) << memory.error.text;
+  EXPECT_EQ(memory.song.instruments[1].sample_count, 16);
+  EXPECT_EQ(memory.song.instruments[3].sample_count, 0);
+}
+
+}  // namespace
