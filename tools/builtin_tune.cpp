@@ -2,7 +2,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <initializer_list>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -27,6 +28,7 @@ constexpr uint8_t PORTA_UP = 0x1;
 constexpr uint8_t PORTA_DOWN = 0x2;
 constexpr uint8_t TONE_PORTA = 0x3;
 constexpr uint8_t VIBRATO = 0x4;
+constexpr uint8_t SET_PANNING = 0x8;
 constexpr uint8_t VOLUME_SLIDE = 0xA;
 constexpr uint8_t POSITION_JUMP = 0xB;
 constexpr uint8_t SET_VOLUME = 0xC;
@@ -100,11 +102,15 @@ XmPattern empty_pattern(size_t rows) {
   return pattern;
 }
 
-// Kick on the beats 1 and 3, snare on 2 and 4, hats on the eighths; `busy` adds an off-beat
-// kick and a ghost snare for the bars that lead somewhere.
-void drums(Writer& w, size_t bar_row, bool busy) {
+// Kick on the beats 1 and 3, snare on 2 and 4, hats on the eighths. A bar that leads somewhere
+// adds an off-beat kick and a ghost snare, or a whole snare roll that swells into the next.
+enum class BarEnd { PLAIN, LEADING, ROLL };
+
+void drums(Writer& w, size_t bar_row, BarEnd end) {
   constexpr uint8_t HAT_ON_BEAT = 32, HAT_OFF_BEAT = 20, GHOST_SNARE = 18, SOFT_KICK = 48;
   constexpr uint8_t HAT_ACCENT = 0x30;
+  constexpr size_t ROLL_FROM = 8;
+  constexpr uint8_t ROLL_SOFTEST = 14, ROLL_SWELL = 4;  // volume, and its rise a row
   w.play(bar_row, KICK_CH, "C-4", KICK);
   w.play(bar_row + 8, KICK_CH, "C-4", KICK);
   w.play(bar_row + 4, SNARE_CH, "C-4", SNARE);
@@ -112,10 +118,15 @@ void drums(Writer& w, size_t bar_row, bool busy) {
   for (size_t r = 0; r < BAR_ROWS; r += 2) {
     w.play(bar_row + r, HAT_CH, "C-4", HAT, volume(r % 4 == 0 ? HAT_ON_BEAT : HAT_OFF_BEAT));
   }
-  if (busy) {
+  if (end == BarEnd::LEADING) {
     w.play(bar_row + 10, KICK_CH, "C-4", KICK, volume(SOFT_KICK));
     w.play(bar_row + 15, SNARE_CH, "C-4", SNARE, volume(GHOST_SNARE));
     w.effect(bar_row + 14, HAT_CH, SET_VOLUME, HAT_ACCENT);
+  } else if (end == BarEnd::ROLL) {
+    for (size_t r = ROLL_FROM; r < BAR_ROWS; ++r) {
+      auto swell = static_cast<uint8_t>(ROLL_SOFTEST + ROLL_SWELL * (r - ROLL_FROM));
+      w.play(bar_row + r, SNARE_CH, "C-4", SNARE, volume(swell));
+    }
   }
 }
 
@@ -145,38 +156,64 @@ void arpeggio(Writer& w, size_t bar_row, const Chord& chord) {
   }
 }
 
-void melody(Writer& w, std::initializer_list<MelodyNote> notes) {
+// A melody on the lead channel, every note restarting the lead instrument.
+// As a second voice (`voice` set) only the first note names the instrument, with `loudness`;
+// the later notes keep the volume and panning the first one set.
+struct SecondVoice {
+  size_t channel;
+  uint8_t instrument;
+  uint8_t loudness;  // 0..64
+};
+
+void melody(Writer& w, std::span<const MelodyNote> notes,
+            std::optional<SecondVoice> voice = std::nullopt) {
+  size_t channel = voice ? voice->channel : LEAD_CH;
   constexpr size_t VIBRATO_FROM = 3;       // rows into a note before the vibrato starts
   constexpr size_t LONG_NOTE = 6;          // rows
   constexpr uint8_t VIBRATO_PARAM = 0x43;  // speed 4, depth 3
   constexpr uint8_t GLIDE_SPEED = 0x08;    // half a semitone a tick
   constexpr uint8_t FADE_PARAM = 0x03;     // down 3 a tick
   for (const MelodyNote& n : notes) {
-    w.play(n.row, LEAD_CH, n.name, LEAD);
-    if (n.glide) w.effect(n.row, LEAD_CH, TONE_PORTA, GLIDE_SPEED);
+    if (!voice) {
+      w.play(n.row, channel, n.name, LEAD);
+    } else if (&n == &notes.front()) {
+      w.play(n.row, channel, n.name, voice->instrument, volume(voice->loudness));
+    } else {
+      w.at(n.row, channel).note = note(n.name);
+    }
+    if (n.glide) w.effect(n.row, channel, TONE_PORTA, GLIDE_SPEED);
     if (n.rows >= LONG_NOTE) {
       for (size_t r = n.row + VIBRATO_FROM; r < n.row + n.rows; ++r) {
         // The first row sets depth and speed; the rest repeat them from memory.
-        w.effect(r, LEAD_CH, VIBRATO, r == n.row + VIBRATO_FROM ? VIBRATO_PARAM : 0);
+        w.effect(r, channel, VIBRATO, r == n.row + VIBRATO_FROM ? VIBRATO_PARAM : 0);
       }
     }
     if (n.fade) {
       for (size_t r = n.row + n.rows / 2; r < n.row + n.rows; ++r) {
-        w.effect(r, LEAD_CH, VOLUME_SLIDE, FADE_PARAM);
+        w.effect(r, channel, VOLUME_SLIDE, FADE_PARAM);
       }
     }
-    if (n.release) w.at(n.row + n.rows - 1, LEAD_CH).note = KEY_OFF;
+    if (n.release) w.at(n.row + n.rows - 1, channel).note = KEY_OFF;
   }
 }
 
-void accompaniment(Writer& w, const std::array<const Chord*, 4>& bars, bool drums_on,
-                   bool busy_turnaround) {
+// Which of the accompanying parts play, and how the last bar ends.
+struct Arrangement {
+  bool drums = true;
+  bool arpeggio = true;
+  BarEnd last_bar = BarEnd::LEADING;
+};
+
+void accompaniment(Writer& w, const std::array<const Chord*, 4>& bars,
+                   const Arrangement& arrangement) {
   for (size_t bar = 0; bar < bars.size(); ++bar) {
     size_t row = bar * BAR_ROWS;
-    if (drums_on) drums(w, row, busy_turnaround && bar == bars.size() - 1);
+    if (arrangement.drums) {
+      drums(w, row, bar == bars.size() - 1 ? arrangement.last_bar : BarEnd::PLAIN);
+    }
     bass(w, row, *bars[bar]);
     pads(w, row, *bars[bar]);
-    arpeggio(w, row, *bars[bar]);
+    if (arrangement.arpeggio) arpeggio(w, row, *bars[bar]);
   }
 }
 
@@ -205,33 +242,101 @@ XmPattern intro() {
 XmPattern groove() {
   XmPattern p = empty_pattern(PATTERN_ROWS);
   Writer w{p};
-  accompaniment(w, {&AM, &F, &C, &G}, true, true);
+  accompaniment(w, {&AM, &F, &C, &G}, {});
   return p;
 }
+
+// Over Am, F, C and G.
+constexpr std::array<MelodyNote, 17> VERSE_MELODY = {{
+    {0, "E-5", 6},
+    {6, "D-5", 2},
+    {8, "C-5", 4},
+    {12, "B-4", 2},
+    {14, "C-5", 2},
+    {16, "A-4", 8},
+    {24, "C-5", 4},
+    {28, "F-5", 4},
+    {32, "E-5", 6},
+    {38, "D-5", 2},
+    {40, "E-5", 4},
+    {44, "G-5", 4, true},
+    {48, "D-5", 8},
+    {56, "B-4", 4},
+    {60, "C-5", 1},
+    {61, "B-4", 1},
+    {62, "G-4", 2, false, false, true},
+}};
+
+// The verse melody a third below, in the key.
+constexpr std::array<MelodyNote, 17> VERSE_HARMONY = {{
+    {0, "C-5", 6},
+    {6, "B-4", 2},
+    {8, "A-4", 4},
+    {12, "G-4", 2},
+    {14, "A-4", 2},
+    {16, "F-4", 8},
+    {24, "A-4", 4},
+    {28, "D-5", 4},
+    {32, "C-5", 6},
+    {38, "B-4", 2},
+    {40, "C-5", 4},
+    {44, "E-5", 4, true},
+    {48, "B-4", 8},
+    {56, "G-4", 4},
+    {60, "A-4", 1},
+    {61, "G-4", 1},
+    {62, "E-4", 2, false, false, true},
+}};
+
+// Over Dm, G, C and E.
+constexpr std::array<MelodyNote, 12> BRIDGE_MELODY = {{
+    {0, "F-5", 4},
+    {4, "E-5", 2},
+    {6, "D-5", 2},
+    {8, "A-4", 8},
+    {16, "B-4", 4},
+    {20, "D-5", 4},
+    {24, "G-5", 6, true},
+    {30, "F-5", 2},
+    {32, "E-5", 4},
+    {36, "G-5", 4},
+    {40, "C-6", 8, false, true},
+    {48, "B-5", 16, true, true, true},
+}};
+
+// Over F, G, Am and E.
+constexpr std::array<MelodyNote, 11> ENDING_MELODY = {{
+    {0, "C-5", 4},
+    {4, "A-4", 4},
+    {8, "F-5", 8},
+    {16, "D-5", 4},
+    {20, "B-4", 4},
+    {24, "G-5", 8},
+    {32, "E-5", 8, true},
+    {40, "C-5", 4},
+    {44, "A-4", 4},
+    {48, "G#4", 8},
+    {56, "B-4", 8, false, true, true},
+}};
 
 XmPattern verse() {
   XmPattern p = empty_pattern(PATTERN_ROWS);
   Writer w{p};
-  accompaniment(w, {&AM, &F, &C, &G}, true, true);
-  melody(w, {
-                {0, "E-5", 6},
-                {6, "D-5", 2},
-                {8, "C-5", 4},
-                {12, "B-4", 2},
-                {14, "C-5", 2},
-                {16, "A-4", 8},
-                {24, "C-5", 4},
-                {28, "F-5", 4},
-                {32, "E-5", 6},
-                {38, "D-5", 2},
-                {40, "E-5", 4},
-                {44, "G-5", 4, true},
-                {48, "D-5", 8},
-                {56, "B-4", 4},
-                {60, "C-5", 1},
-                {61, "B-4", 1},
-                {62, "G-4", 2, false, false, true},
-            });
+  accompaniment(w, {&AM, &F, &C, &G}, {});
+  melody(w, VERSE_MELODY);
+  return p;
+}
+
+// The verse again, a second lead voice in place of the arpeggio, set off to the left.
+XmPattern second_verse() {
+  constexpr uint8_t HARMONY_LOUDNESS = 26;
+  constexpr uint8_t LEFT_OF_CENTRE = 0x50;
+  XmPattern p = empty_pattern(PATTERN_ROWS);
+  Writer w{p};
+  accompaniment(w, {&AM, &F, &C, &G}, {.arpeggio = false, .last_bar = BarEnd::ROLL});
+  melody(w, VERSE_MELODY);
+  melody(w, VERSE_HARMONY, SecondVoice{ARP_CH, LEAD, HARMONY_LOUDNESS});
+  w.effect(VERSE_HARMONY.front().row, ARP_CH, SET_PANNING, LEFT_OF_CENTRE);
   return p;
 }
 
@@ -239,26 +344,13 @@ XmPattern verse() {
 XmPattern bridge() {
   XmPattern p = empty_pattern(PATTERN_ROWS);
   Writer w{p};
-  accompaniment(w, {&DM, &G, &C, &E}, true, true);
+  accompaniment(w, {&DM, &G, &C, &E}, {.last_bar = BarEnd::ROLL});
   constexpr uint8_t BEND = 0x03;
   constexpr size_t LAST_BAR = 3 * BAR_ROWS;
   constexpr std::array<std::pair<size_t, uint8_t>, 4> BENDS = {
       {{9, PORTA_UP}, {10, PORTA_UP}, {12, PORTA_DOWN}, {13, PORTA_DOWN}}};
   for (auto [r, effect] : BENDS) w.effect(LAST_BAR + r, BASS_CH, effect, BEND);
-  melody(w, {
-                {0, "F-5", 4},
-                {4, "E-5", 2},
-                {6, "D-5", 2},
-                {8, "A-4", 8},
-                {16, "B-4", 4},
-                {20, "D-5", 4},
-                {24, "G-5", 6, true},
-                {30, "F-5", 2},
-                {32, "E-5", 4},
-                {36, "G-5", 4},
-                {40, "C-6", 8, false, true},
-                {48, "B-5", 16, true, true, true},
-            });
+  melody(w, BRIDGE_MELODY);
   return p;
 }
 
@@ -266,20 +358,8 @@ XmPattern bridge() {
 XmPattern ending() {
   XmPattern p = empty_pattern(PATTERN_ROWS);
   Writer w{p};
-  accompaniment(w, {&F, &G, &AM, &E}, true, true);
-  melody(w, {
-                {0, "C-5", 4},
-                {4, "A-4", 4},
-                {8, "F-5", 8},
-                {16, "D-5", 4},
-                {20, "B-4", 4},
-                {24, "G-5", 8},
-                {32, "E-5", 8, true},
-                {40, "C-5", 4},
-                {44, "A-4", 4},
-                {48, "G#4", 8},
-                {56, "B-4", 8, false, true, true},
-            });
+  accompaniment(w, {&F, &G, &AM, &E}, {.last_bar = BarEnd::ROLL});
+  melody(w, ENDING_MELODY);
   w.effect(PATTERN_ROWS - 1, KICK_CH, POSITION_JUMP, 1);
   return p;
 }
@@ -293,8 +373,8 @@ XmModule compose_builtin_module() {
   module.speed = SPEED;
   module.bpm = BPM;
   module.restart = 1;
-  module.patterns = {intro(), groove(), verse(), bridge(), ending()};
-  module.orders = {0, 1, 2, 3, 2, 4};
+  module.patterns = {intro(), groove(), verse(), bridge(), second_verse(), ending()};
+  module.orders = {0, 1, 2, 3, 4, 5};
   module.instruments = compose_instruments();
   return module;
 }
