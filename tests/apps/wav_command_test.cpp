@@ -3,6 +3,7 @@
 #include "apps/wav_command.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -74,9 +75,11 @@ Wav parse_wav(const std::vector<uint8_t>& b) {
 class WavCommand : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    module_path_ = testing::TempDir() + "vantorell_wav_" + name + ".xm";
-    wav_path_ = testing::TempDir() + "vantorell_wav_" + name + ".wav";
+    // Unique per process: other builds of this test may run at the same time.
+    const std::string name = testing::TempDir() + "vantorell_wav_" + std::to_string(getpid()) +
+                             "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    module_path_ = name + ".xm";
+    wav_path_ = name + ".wav";
   }
   void TearDown() override {
     std::remove(module_path_.c_str());
