@@ -20,10 +20,8 @@ string(REGEX REPLACE "(${line_pattern})" "\\1\n" hex "${hex}")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 
 get_filename_component(input_name "${INPUT}" NAME)
-file(WRITE "${OUTPUT}.tmp"
+file(WRITE "${OUTPUT}"
   "// Generated from ${input_name} at build time; edit the source file, not this one.\n"
   "#include \"${HEADER}\"\n\n"
   "const uint8_t ${SYMBOL}[] = {\n${bytes}\n};\n"
   "const uint32_t ${SYMBOL}_SIZE = ${byte_count};\n")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")

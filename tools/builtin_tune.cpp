@@ -1,7 +1,6 @@
 #include "tools/builtin_tune.h"
 
 #include <array>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
