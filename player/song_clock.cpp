@@ -71,7 +71,7 @@ bool run_due_tick(Sequencer& sequencer, bool no_loop) {
 
 void advance_song(PlayerState& player, MixFrame* part) {
   Song& song = player.sequencer.song;
-  if (player.song_ended || song.patterns == nullptr) return;
+  if (player.song_ended || player.heap == nullptr) return;
   uint32_t done = 0;
   uint32_t rem = song.tick_frames_left;
   while (done < BLOCK_FRAMES) {

@@ -1,0 +1,86 @@
+// The load-and-reset path: what a loaded song starts from, the flags, and a failed load.
+#include "player/player_load.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/player/loaded_player.h"
+
+namespace {
+
+TEST(PlayerLoad, SongStartsAtItsBeginningWithEveryVoiceReady) {
+  XmModule module = module_of_patterns({4}, {0}, 5, 150);
+  module.channels = 3;
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  const Song& song = loaded.song;
+  EXPECT_EQ(song.speed, 5);
+  EXPECT_EQ(song.frames_per_tick, 800u);
+  EXPECT_EQ(song.global_volume, 64);
+  EXPECT_EQ(song.next_order, 0);
+  EXPECT_EQ(song.next_row, 0);
+  EXPECT_EQ(song.tick, 0);
+  EXPECT_EQ(song.tick_frames_left, 0u);
+  EXPECT_EQ(song.elapsed_ms, 0u);
+  for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
+    EXPECT_EQ(loaded.sequencer.voices[k].index, k);
+    EXPECT_EQ(loaded.sequencer.voices[k].step, uint64_t{1} << 32);
+    EXPECT_EQ(loaded.sequencer.voices[k].sample, nullptr);
+  }
+  for (uint32_t k = 0; k < MAX_CHANNELS; ++k)
+    EXPECT_EQ(loaded.sequencer.channels[k].voice, k < 3 ? &loaded.sequencer.voices[k] : nullptr);
+  EXPECT_EQ(loaded.player->volume_divisor, 16);
+  EXPECT_FALSE(loaded.player->song_ended);
+}
+
+struct FlagCase {
+  uint32_t flags;
+  uint8_t no_loop;
+  uint32_t paused;
+};
+
+TEST(PlayerLoad, NoLoopAndPausedComeFromTheFlags) {
+  constexpr FlagCase cases[] = {{0, 0, 0},
+                                {PLAY_NO_LOOP, 1, 0},
+                                {PLAY_PAUSED, 0, PLAY_PAUSED},
+                                {PLAY_NO_LOOP | PLAY_PAUSED, 1, PLAY_PAUSED}};
+  for (const FlagCase& c : cases) {
+    LoadedPlayer loaded(module_of_patterns({4}, {0}), c.flags);
+    ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+    EXPECT_EQ(loaded.player->no_loop, c.no_loop) << c.flags;
+    EXPECT_EQ(loaded.player->paused, c.paused) << c.flags;
+  }
+}
+
+TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
+  XmModule module = module_of_patterns({4}, {0});
+  module.instruments.push_back(square_instrument());
+  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
+  LoadedPlayer loaded(module, PLAY_NO_LOOP);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  while (!loaded.player->song_ended) loaded.render(1);
+  ASSERT_NE(player_load(*loaded.player, loaded.bytes.data(), loaded.bytes.size(), PLAY_FROM_MEMORY,
+                        &loaded.error),
+            0u);
+  EXPECT_FALSE(loaded.player->song_ended);
+  EXPECT_EQ(loaded.player->frames_rendered, 0u);
+  EXPECT_EQ(loaded.sequencer.voices[0].sample, nullptr);
+  EXPECT_EQ(loaded.song.elapsed_ms, 0u);
+}
+
+TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
+  LoadedPlayer loaded(module_of_patterns({4}, {0}));
+  ASSERT_TRUE(loaded.loaded);
+  const uint8_t junk[] = {'n', 'o', 't', ' ', 'x', 'm'};
+  LoadError error{};
+  EXPECT_EQ(player_load(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
+  EXPECT_EQ(loaded.player->heap, nullptr);
+  EXPECT_NE(std::strlen(error.text), 0u);
+  EXPECT_EQ(loaded.song.name[0], '\0');
+  // Rendering without a module is silence and moves nothing.
+  loaded.render(1);
+  EXPECT_EQ(loaded.player->frames_rendered, 0u);
+}
+
+}  // namespace
