@@ -23,6 +23,7 @@ void on_signal(int) {
 
 bool terminal_begin() {
   interrupted = 0;
+  input_ended = false;
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
