@@ -72,7 +72,7 @@ SongDuration song_duration(const Song& song) {
   PlayedRows played(song);
 
   SongDuration result{0, false, false};
-  while (true) {
+  for (uint64_t ticks = 1;; ++ticks) {
     if (flow.tick == 0) {
       if (!begin_row(flow)) break;
       const Pattern& next = current_pattern(flow);
@@ -93,8 +93,8 @@ SongDuration song_duration(const Song& song) {
     }
     count_tick(flow);
     result.frames += std::max(flow.frames_per_tick, uint32_t{1});
-    if (result.frames >= MAX_DURATION_FRAMES) {
-      result.frames = MAX_DURATION_FRAMES;
+    if (result.frames >= MAX_DURATION_FRAMES || ticks >= MAX_DURATION_TICKS) {
+      result.frames = std::min(result.frames, MAX_DURATION_FRAMES);
       result.capped = true;
       break;
     }

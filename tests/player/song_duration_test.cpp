@@ -153,4 +153,15 @@ TEST(SongDuration, FlowThatNeverRepeatsIsCutOffAfterADay) {
   EXPECT_EQ(duration.frames, MAX_DURATION_FRAMES);
 }
 
+TEST(SongDuration, TicksAreCappedTooWhenTheHeaderTempoIsFarAboveAnyEffectsTempo) {
+  // BPM 65535 gives one frame a tick: 256 orders of 2048 rows at speed 31 are 16 million ticks.
+  XmModule module = module_of_patterns({2048}, std::vector<uint8_t>(256, 0), 31, 65535);
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  ASSERT_EQ(loaded.song.frames_per_tick, 1u);
+  const SongDuration duration = song_duration(loaded.song);
+  EXPECT_TRUE(duration.capped);
+  EXPECT_EQ(duration.frames, MAX_DURATION_TICKS);
+}
+
 }  // namespace
