@@ -133,6 +133,42 @@ TEST(SongClock, BreakInsideTheRowsOnTheLastOrderWrapsToOrderZeroEvenWithoutLoop)
   EXPECT_EQ(starts[5], (SongPosition{0, 2}));
 }
 
+TEST(SongClock, PatternDelayLengthensTheRowAndIsClearedAfterIt) {
+  XmModule module = module_of_patterns({8}, {0}, 6);
+  module.patterns[0].at(1, 0) = {0, 0, 0, 0x0E, 0xE2};
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  loaded.row_starts(2);
+  EXPECT_EQ(loaded.song.pattern_delay, 12);
+  int32_t ticks = 1;
+  int32_t last_tick = 0;
+  while (loaded.song.tick != 0) {
+    last_tick = loaded.song.tick;
+    run_due_tick(loaded.sequencer, false);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 18);
+  EXPECT_EQ(last_tick, 17);
+  EXPECT_EQ(loaded.song.pattern_delay, 0);
+  EXPECT_EQ(loaded.row_starts(1), (std::vector<SongPosition>{{0, 2}}));
+}
+
+TEST(SongClock, ATicksWorkComesBeforeItsFramesAreMixed) {
+  // A note on row 1 at speed 1: the first 960 frames are silent, the note sounds from frame 960.
+  XmModule module = module_of_patterns({4}, {0}, 1);
+  module.instruments.push_back(square_instrument());
+  module.patterns[0].at(1, 0) = {49, 1, 0, 0, 0};
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  loaded.render(1);
+  const int16_t* block = loaded.ring_block(0);
+  for (uint32_t f = 0; f < 960; ++f) ASSERT_EQ(block[2 * f], 0) << "frame " << f;
+  int32_t loudest = 0;
+  for (uint32_t f = 960; f < BLOCK_FRAMES; ++f)
+    loudest = std::max<int32_t>(loudest, std::abs(block[2 * f]));
+  EXPECT_GT(loudest, 1000);
+}
+
 // A note that sounds for the whole song, so silence after the end shows in the output.
 XmModule sounding_song(uint16_t rows, uint16_t speed) {
   XmModule module = module_of_patterns({rows}, {0}, speed);
