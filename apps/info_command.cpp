@@ -49,8 +49,9 @@ void print_sample(std::FILE* out, uint32_t number, const Sample& sample) {
 }
 
 void print_instrument(std::FILE* out, uint32_t number, const Instrument& instrument) {
-  std::fprintf(out, "  instrument %u \"%.*s\": %u samples", number, trimmed_length(instrument.name),
-               instrument.name, instrument.sample_count);
+  std::fprintf(out, "  instrument %u \"%.*s\": %u sample%s", number,
+               trimmed_length(instrument.name), instrument.name, instrument.sample_count,
+               instrument.sample_count == 1 ? "" : "s");
   print_envelope(out, "volume", instrument.volume_type, instrument.volume_point_count);
   print_envelope(out, "panning", instrument.panning_type, instrument.panning_point_count);
   std::fprintf(out, ", fadeout %u\n", instrument.fadeout);

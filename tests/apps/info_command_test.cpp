@@ -94,7 +94,7 @@ TEST_F(InfoCommand, PrintsTheModule) {
            "  pattern 0: 64 rows, empty\n",
            "  pattern 1: 32 rows\n",
            "instruments: 2\n",
-           "  instrument 1 \"lead\": 1 samples, volume envelope on (3 points, sustain), panning "
+           "  instrument 1 \"lead\": 1 sample, volume envelope on (3 points, sustain), panning "
            "envelope off, fadeout 600\n",
            "    sample 0 \"saw\": 4 frames, 16-bit, ping-pong loop 1..4, volume 64, panning 96, "
            "finetune -8, relative note 12\n",

@@ -8,7 +8,7 @@
 namespace {
 
 // Smaller than the player's ceiling so each run stays fast; the out-of-memory path is the same.
-constexpr size_t FUZZ_HEAP_BYTES = size_t{64} << 20;
+constexpr size_t FUZZ_HEAP_BYTES = size_t{16} << 20;
 
 }  // namespace
 
