@@ -45,6 +45,8 @@ bool acted(const Song& song, const Channel& channel, const Cell& cell, const Bef
     case 0x4:  // the phase moves; the offset may mix with the instrument's auto-vibrato
       return !row_start && channel.vibrato_speed != 0 &&
              channel.vibrato_position != before.vibrato_position;
+    case 0x8:
+      return row_start && channel.panning == p;
     case 0xA:
       return !row_start && channel.volume != before.volume;
     case 0xB:
