@@ -1,6 +1,8 @@
 // Real modules load, and damaged copies of them load or fail cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, Corpus, testing::ValuesIn(CORPUS),
                            std::string name = info.param.file;
                            name = name.substr(0, name.find('.'));
                            for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
 
