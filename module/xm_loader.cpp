@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "module/little_endian.h"
 #include "module/sample_decoding.h"
@@ -45,7 +46,8 @@ constexpr size_t SAMPLE_HEADER_SIZE_OFFSET = 29;
 constexpr size_t VOLUME_ENVELOPE_OFFSET = 96;
 constexpr size_t PANNING_ENVELOPE_OFFSET = 144;
 constexpr size_t ENVELOPE_SETTINGS_OFFSET = 192;
-constexpr size_t ENVELOPE_POINT_BYTES = 4;
+constexpr size_t ENVELOPE_POINT_BYTES = 4;  // tick, then value
+constexpr size_t ENVELOPE_VALUE_OFFSET = 2;
 constexpr size_t FADEOUT_OFFSET = 206;
 
 // Sample header.
@@ -137,29 +139,27 @@ uint32_t load_patterns(Song& song, uint16_t file_patterns, uint32_t channels, So
 void decode_envelope(EnvelopePoint* points, const uint8_t* bytes) {
   for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) {
     points[i].tick = le16(bytes + i * ENVELOPE_POINT_BYTES);
-    points[i].value = le16(bytes + i * ENVELOPE_POINT_BYTES + 2);
+    points[i].value = le16(bytes + i * ENVELOPE_POINT_BYTES + ENVELOPE_VALUE_OFFSET);
   }
 }
+
+// The one-byte fields after the envelopes, in file order.
+constexpr uint8_t Instrument::*INSTRUMENT_SETTINGS[] = {
+    &Instrument::volume_point_count, &Instrument::panning_point_count, &Instrument::volume_sustain,
+    &Instrument::volume_loop_start,  &Instrument::volume_loop_end,     &Instrument::panning_sustain,
+    &Instrument::panning_loop_start, &Instrument::panning_loop_end,    &Instrument::volume_type,
+    &Instrument::panning_type,       &Instrument::vibrato_type,        &Instrument::vibrato_sweep,
+    &Instrument::vibrato_depth,      &Instrument::vibrato_rate,
+};
+static_assert(ENVELOPE_SETTINGS_OFFSET + std::size(INSTRUMENT_SETTINGS) == FADEOUT_OFFSET);
 
 void decode_instrument_settings(Instrument& instrument, const uint8_t* part) {
   std::memcpy(instrument.sample_map, part, SAMPLE_MAP_NOTES);
   decode_envelope(instrument.volume_envelope, part + VOLUME_ENVELOPE_OFFSET);
   decode_envelope(instrument.panning_envelope, part + PANNING_ENVELOPE_OFFSET);
   const uint8_t* settings = part + ENVELOPE_SETTINGS_OFFSET;
-  instrument.volume_point_count = settings[0];
-  instrument.panning_point_count = settings[1];
-  instrument.volume_sustain = settings[2];
-  instrument.volume_loop_start = settings[3];
-  instrument.volume_loop_end = settings[4];
-  instrument.panning_sustain = settings[5];
-  instrument.panning_loop_start = settings[6];
-  instrument.panning_loop_end = settings[7];
-  instrument.volume_type = settings[8];
-  instrument.panning_type = settings[9];
-  instrument.vibrato_type = settings[10];
-  instrument.vibrato_sweep = settings[11];
-  instrument.vibrato_depth = settings[12];
-  instrument.vibrato_rate = settings[13];
+  for (size_t i = 0; i < std::size(INSTRUMENT_SETTINGS); ++i)
+    instrument.*INSTRUMENT_SETTINGS[i] = settings[i];
   instrument.fadeout = le16(part + FADEOUT_OFFSET);
 }
 
