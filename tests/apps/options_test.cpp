@@ -26,6 +26,8 @@ const OptionsCase CASES[] = {
     {{"--info", "a.xm", "b.xm"}, "unexpected argument b.xm", Mode::INFO, "a.xm"},
     {{"--bogus", "a.xm"}, "unknown option --bogus", Mode::PLAY, nullptr},
     {{"--info", "-x", "a.xm"}, "unknown option -x", Mode::INFO, nullptr},
+    {{"--info", "--builtin"}, "", Mode::INFO, nullptr},
+    {{"--builtin", "--info", "a.xm"}, "give FILE or --builtin, not both", Mode::INFO, "a.xm"},
 };
 
 class ParseOptions : public testing::TestWithParam<OptionsCase> {};
