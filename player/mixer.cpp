@@ -31,12 +31,17 @@ int32_t round_level(double factor) {
 }
 
 // Distance from the play position to the boundary in the direction of travel, as a 32.32
-// number; negative when the position already lies beyond it.
+// number; negative when the position already lies beyond it. Forward, the boundary is the loop
+// end while the position is before it, else the sound's end (a note started past the loop).
+// Frames compare as signed numbers: a wrap or a reflection at a loop that starts at frame 0
+// can leave the position a hair below frame 0, i.e. frame -1, which is before the loop end.
 int64_t boundary_distance(const Voice& voice, uint64_t position) {
   const Sample& sample = *voice.sample;
   if (voice.direction == FORWARD) {
     const uint32_t loop_end = sample.loop_start + sample.loop_length;
-    const uint32_t boundary = loop_end > voice.position ? loop_end : sample.length;
+    const bool before_loop_end =
+        static_cast<int32_t>(voice.position) < static_cast<int32_t>(loop_end);
+    const uint32_t boundary = before_loop_end ? loop_end : sample.length;
     return static_cast<int64_t>((uint64_t{boundary} << 32) - position);
   }
   return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));

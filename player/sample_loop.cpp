@@ -14,15 +14,13 @@ void stop_voice(Voice& voice) {
 }
 
 // Subtracts the loop length at least once and then while the position is not below the loop
-// end (unsigned). The repeated subtraction is done as one division: a position that wrapped
-// below frame 0 would otherwise take up to 2^32 / loop_length rounds.
+// end, done as one division. Frames compare as signed numbers, so a position that lands a hair
+// below a loop starting at frame 0 stays there (frame -1 and a fraction close to 1) instead of
+// counting as far past the loop end.
 void wrap_forward(Voice& voice, uint32_t loop_length, uint32_t loop_end) {
-  uint32_t position = voice.position - loop_length;
-  if (position >= loop_end) {
-    const uint32_t rounds = (position - loop_end) / loop_length + 1;
-    position -= rounds * loop_length;
-  }
-  voice.position = position;
+  int64_t position = int64_t{static_cast<int32_t>(voice.position)} - loop_length;
+  if (position >= loop_end) position -= ((position - loop_end) / loop_length + 1) * loop_length;
+  voice.position = static_cast<uint32_t>(position);
 }
 
 // Mirrors the position about the loop end (or start) as a 32.32 number: 2E - X - 2^-32, which

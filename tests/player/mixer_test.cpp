@@ -250,6 +250,33 @@ TEST(Mixer, PingPongAtUnitStepTurnsCleanlyAtBothEnds) {
   EXPECT_EQ(voice.direction, 0u);
 }
 
+// A loop that starts at frame 0 can leave the position a hair below frame 0 (frame -1, with a
+// fraction close to 1). That position lies inside the loop: it must neither count as past the
+// loop end nor make the wrap spin (a loop length that divides 2^32 would wrap back onto itself).
+TEST(Mixer, PositionJustBelowFrameZeroPlaysOnInsideTheLoop) {
+  // Forward loop 0..1, two loop-length units before its end: the frame count comes out 0.
+  TestSample forward({1000, 2000}, LOOP_FORWARD, 0, 2);
+  Voice voice = steady_voice(forward.sample, 0.0, 255, 1);
+  voice.position_fraction = 0xFFFFFF03;
+  voice.step = 43;
+  std::vector<MixFrame> out = mix_alone(voice, 16);
+  EXPECT_EQ(voice.sample, &forward.sample);
+  for (const MixFrame& frame : out) ASSERT_NEAR(frame.left, 1000.0, 0.01);
+
+  // Ping-pong loop 0..3 inside a longer sound, backward at unit step from an integer frame:
+  // each backward run ends exactly on frame 0 and reflects to just below it.
+  TestSample pingpong(numbered_frames(10), LOOP_PINGPONG, 0, 4);
+  pingpong.sample.data[4] = 444;  // the guard, to show where it is read
+  voice = steady_voice(pingpong.sample, 1.0, 255, 3);
+  voice.direction = 1;
+  out = mix_alone(voice, 27);
+  const std::array<double, 8> cycle = {100, 200, 300, 400, 444, 400, 300, 200};
+  for (size_t k = 0; k < out.size(); ++k) {
+    const double expected = k < 3 ? 400 - 100 * k : cycle[(k - 3) % cycle.size()];
+    ASSERT_NEAR(out[k].left, expected, 1e-3) << "frame " << k;
+  }
+}
+
 TEST(Mixer, OneFrameChunkMixesOneFramePerPlayingVoice) {
   TestSample forward(numbered_frames(16), LOOP_FORWARD, 4, 9);
   TestSample pingpong(numbered_frames(12, 7), LOOP_PINGPONG, 2, 5);
