@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "player/mixer.h"
 
 // Interpolation weight of one unit of `position_fraction >> 1`.
@@ -52,6 +56,17 @@ inline void mix_frames_single(MixFrame* out, uint32_t frames, const int16_t* dat
   cursor.position = position;
 }
 
+#if defined(__SSE2__)
+// x (in both lanes) times the (left, right) factors added to one frame: lane by lane the same
+// IEEE operations as mix_frame.
+inline void add_to_frame(MixFrame& out, __m128d x, __m128d factors) {
+  // The 64-bit load and store intrinsics may alias any type.
+  const __m128 mix = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&out)));
+  const __m128d sum = _mm_add_pd(_mm_cvtps_pd(mix), _mm_mul_pd(x, factors));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), _mm_castps_si128(_mm_cvtpd_ps(sum)));
+}
+#endif
+
 // Steady volume only. After the first advance the lowest position bit always equals the
 // step's, so the position moves by a constant and two frames can be computed side by side.
 inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* data,
@@ -65,12 +80,34 @@ inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* dat
       cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
   const uint64_t delta2 = delta * 2;
   uint32_t k = 1;
+#if defined(__SSE2__)
+  const __m128d factors = _mm_set_pd(right_factor, left_factor);
+  const __m128d weight_unit = _mm_set1_pd(WEIGHT_UNIT);
+  for (; k + 1 < frames; k += 2) {
+    const uint64_t next = position + delta;
+    const int32_t frame0 = cursor_frame(position);
+    const int32_t frame1 = cursor_frame(next);
+    const int32_t a0 = data[frame0], a1 = data[frame1];
+    const __m128i a = _mm_set_epi32(0, 0, a1, a0);
+    const __m128i difference = _mm_set_epi32(0, 0, data[frame1 + 1] - a1, data[frame0 + 1] - a0);
+    const __m128i half_fraction =
+        _mm_set_epi32(0, 0, static_cast<int32_t>(static_cast<uint32_t>(next) >> 1),
+                      static_cast<int32_t>(static_cast<uint32_t>(position) >> 1));
+    const __m128d weight = _mm_mul_pd(_mm_cvtepi32_pd(half_fraction), weight_unit);
+    const __m128d x =
+        _mm_add_pd(_mm_cvtepi32_pd(a), _mm_mul_pd(weight, _mm_cvtepi32_pd(difference)));
+    add_to_frame(out[k], _mm_unpacklo_pd(x, x), factors);
+    add_to_frame(out[k + 1], _mm_unpackhi_pd(x, x), factors);
+    position += delta2;
+  }
+#else
   for (; k + 1 < frames; k += 2) {
     const uint64_t next = position + delta;
     mix_frame(out[k], data, position, left_factor, right_factor);
     mix_frame(out[k + 1], data, next, left_factor, right_factor);
     position += delta2;
   }
+#endif
   if (k < frames) {
     mix_frame(out[k], data, position, left_factor, right_factor);
     position += delta;
