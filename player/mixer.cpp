@@ -20,8 +20,6 @@ constexpr double LEVEL_SCALE = 255.0;  // factor -> level
 constexpr uint32_t COUNT_SHIFT = 8;
 constexpr uint32_t FALLBACK_DIVISOR = 97391;
 
-constexpr uint32_t FORWARD = 0;
-
 float single(double value) {
   return static_cast<float>(value);
 }
@@ -37,7 +35,7 @@ int32_t round_level(double factor) {
 // can leave the position a hair below frame 0, i.e. frame -1, which is before the loop end.
 int64_t boundary_distance(const Voice& voice, uint64_t position) {
   const Sample& sample = *voice.sample;
-  if (voice.direction == FORWARD) {
+  if (voice.direction == VOICE_FORWARD) {
     const uint32_t loop_end = sample.loop_start + sample.loop_length;
     const bool before_loop_end =
         static_cast<int32_t>(voice.position) < static_cast<int32_t>(loop_end);
@@ -76,7 +74,7 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   uint32_t remaining = frames;
   while (remaining > 0 && voice.sample != nullptr) {
     FrameCursor cursor{(uint64_t{voice.position} << 32) | voice.position_fraction, voice.step,
-                       voice.direction != FORWARD};
+                       voice.direction != VOICE_FORWARD};
     const int64_t distance = boundary_distance(voice, cursor.position);
     if (distance < 0) return;  // beyond the boundary: silent, and left as it is
     const uint64_t to_boundary = frames_to_boundary(static_cast<uint64_t>(distance), voice.step);

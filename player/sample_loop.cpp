@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr uint32_t FORWARD = 0;
-constexpr uint32_t BACKWARD = 1;
-
 void stop_voice(Voice& voice) {
   voice.sample = nullptr;
   voice.position = 0;
@@ -30,11 +27,11 @@ void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
   const uint64_t twice_start = uint64_t{loop_start} << 33;
   const uint64_t twice_end = uint64_t{loop_start + loop_length} << 33;
   uint64_t x = (uint64_t{voice.position} << 32) | voice.position_fraction;
-  bool at_end = voice.direction == FORWARD;
+  bool at_end = voice.direction == VOICE_FORWARD;
   for (;;) {
     const uint64_t mirror = at_end ? twice_end : twice_start;
     x = mirror - x - 1;
-    voice.direction = at_end ? BACKWARD : FORWARD;
+    voice.direction = at_end ? VOICE_BACKWARD : VOICE_FORWARD;
     const uint32_t position = static_cast<uint32_t>(x >> 32);
     if (at_end) {
       if (static_cast<int32_t>(position) >= static_cast<int32_t>(loop_start)) break;
