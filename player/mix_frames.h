@@ -67,6 +67,34 @@ inline void add_to_frame(MixFrame& out, __m128d x, __m128d factors) {
 }
 #endif
 
+// The single-frame loop of mix_frames_single for a ramp, both sides of a frame in one vector:
+// the factors and their increments go lane by lane through the same double operations.
+inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
+                            FrameCursor& cursor, double& left_factor, double& right_factor,
+                            double left_increment, double right_increment) {
+#if defined(__SSE2__)
+  uint64_t position = cursor.position;
+  __m128d factors = _mm_set_pd(right_factor, left_factor);
+  const __m128d increments = _mm_set_pd(right_increment, left_increment);
+  for (uint32_t k = 0; k < frames; ++k) {
+    const int32_t frame = cursor_frame(position);
+    const int32_t a = data[frame];
+    const int32_t b = data[frame + 1];
+    const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WEIGHT_UNIT;
+    const double x = static_cast<double>(a) + weight * static_cast<double>(b - a);
+    add_to_frame(out[k], _mm_set1_pd(x), factors);
+    factors = _mm_add_pd(factors, increments);
+    position = cursor_advance(position, cursor.step, cursor.backward);
+  }
+  cursor.position = position;
+  left_factor = _mm_cvtsd_f64(factors);
+  right_factor = _mm_cvtsd_f64(_mm_unpackhi_pd(factors, factors));
+#else
+  mix_frames_single(out, frames, data, cursor, left_factor, right_factor, left_increment,
+                    right_increment);
+#endif
+}
+
 // Steady volume only. After the first advance the lowest position bit always equals the
 // step's, so the position moves by a constant and two frames can be computed side by side.
 inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* data,

@@ -69,6 +69,7 @@ bool set_up_ramp(Voice& voice) {
   return voice.ramp_remaining != 0;
 }
 
+// PAIRED selects the fast loops; without it every frame goes through mix_frames_single.
 template <bool PAIRED>
 void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   uint32_t remaining = frames;
@@ -91,8 +92,13 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
     if (ramping) {
       double left_factor = single(voice.left_level * LEVEL_UNIT);
       double right_factor = single(voice.right_level * LEVEL_UNIT);
-      mix_frames_single(out, count, data, cursor, left_factor, right_factor,
+      if (PAIRED) {
+        mix_frames_ramp(out, count, data, cursor, left_factor, right_factor,
                         voice.ramp_left_increment, voice.ramp_right_increment);
+      } else {
+        mix_frames_single(out, count, data, cursor, left_factor, right_factor,
+                          voice.ramp_left_increment, voice.ramp_right_increment);
+      }
       voice.right_level = round_level(right_factor);
       voice.left_level = round_level(left_factor);
       voice.ramp_remaining -= static_cast<int32_t>(count);
