@@ -11,12 +11,26 @@
 namespace {
 
 termios saved{};
-bool changed = false;
+termios single_keys{};
+volatile std::sig_atomic_t changed = 0;
 bool input_ended = false;  // standard input closed or unreadable
 volatile std::sig_atomic_t interrupted = 0;
 
 void on_signal(int) {
   interrupted = 1;
+}
+
+// Ctrl-Z: the shell gets its terminal back as it was while we are stopped, and single keys
+// return when we continue. tcsetattr and raise are safe in a signal handler.
+void on_stop(int) {
+  if (changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  std::signal(SIGTSTP, SIG_DFL);
+  std::raise(SIGTSTP);
+}
+
+void on_continue(int) {
+  if (changed) tcsetattr(STDIN_FILENO, TCSANOW, &single_keys);
+  std::signal(SIGTSTP, on_stop);
 }
 
 }  // namespace
@@ -28,23 +42,29 @@ bool terminal_begin() {
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the key wait returns at once
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
 
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // ISIG stays: Ctrl-C is a signal
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-  changed = true;
-  std::atexit(terminal_restore);
+  single_keys = saved;
+  single_keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // ISIG stays: Ctrl-C works
+  single_keys.c_cc[VMIN] = 1;
+  single_keys.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &single_keys) != 0) return false;
+  changed = 1;
+  std::signal(SIGTSTP, on_stop);
+  std::signal(SIGCONT, on_continue);
+  static bool restore_at_exit = false;
+  if (!restore_at_exit) std::atexit(terminal_restore);
+  restore_at_exit = true;
   return true;
 }
 
 void terminal_restore() {
   if (!changed) return;
+  changed = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-  changed = false;
+  std::signal(SIGTSTP, SIG_DFL);
+  std::signal(SIGCONT, SIG_DFL);
 }
 
 int terminal_read_key(int timeout_ms) {

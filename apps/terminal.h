@@ -3,8 +3,9 @@
 #pragma once
 
 // Puts standard input into single-key mode when it is a terminal (false otherwise, and keys
-// then still arrive line by line) and watches SIGINT, SIGTERM and SIGHUP. The settings are
-// restored by terminal_restore(), which also runs at exit.
+// then still arrive line by line) and watches SIGINT, SIGTERM, SIGHUP and SIGQUIT. The
+// settings are restored by terminal_restore(), which also runs at exit, and while the
+// program is stopped by Ctrl-Z.
 bool terminal_begin();
 
 // Restores the terminal's settings; harmless when nothing was changed or already restored.
