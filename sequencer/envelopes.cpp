@@ -142,3 +142,33 @@ void envelope_step(Channel& channel, const Instrument& instrument, EnvelopeKind 
     reach_point(envelope, channel.key_off != 0);
   }
 }
+
+void envelope_set_position(Channel& channel, const Instrument& instrument, uint16_t tick) {
+  EnvelopeView envelope = view_of(channel, instrument, EnvelopeKind::volume);
+  if (envelope.point_count == 0) return;
+  const uint32_t last = envelope.point_count - 1;
+  uint32_t index = 0;
+  while (index < last && tick > envelope.points[index + 1].tick) ++index;
+  envelope.point = static_cast<int32_t>(index);
+  if (index == last) {
+    envelope.value = point_value(envelope, last);
+    envelope.done = 1;
+    return;
+  }
+  const EnvelopePoint& from = envelope.points[index];
+  const EnvelopePoint& to = envelope.points[index + 1];
+  const int32_t ticks = int32_t{to.tick} - from.tick;
+  const int32_t slope =
+      ticks > 0
+          ? (point_value(envelope, index + 1) - point_value(envelope, index)) * FIXED_ONE / ticks
+          : 0;
+  envelope.done = 0;
+  envelope.tick = tick;
+  envelope.slope = slope;
+  // Before a first point that lies after tick 0 the line would leave 0..64; it is held there.
+  const int64_t fixed =
+      int64_t{point_value(envelope, index)} * FIXED_ONE + (int64_t{tick} - from.tick) * slope;
+  envelope.fixed = static_cast<int32_t>(std::clamp<int64_t>(fixed, 0, FIXED_MAX));
+  envelope.value = envelope.fixed >> FIXED_SHIFT;
+  envelope.point = static_cast<int32_t>(index + 1);
+}

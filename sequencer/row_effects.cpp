@@ -5,6 +5,7 @@
 #include "player/tempo.h"
 #include "sequencer/effect_units.h"
 #include "sequencer/effects.h"
+#include "sequencer/envelopes.h"
 #include "sequencer/extended_effects.h"
 #include "sequencer/oscillators.h"
 #include "sequencer/period_slide.h"
@@ -16,8 +17,6 @@ constexpr uint8_t FIRST_TEMPO = 0x20;         // F: below it a speed, from it a 
 constexpr int32_t DECIMAL_BASE = 10;          // D's row is written as two decimal digits
 constexpr uint8_t EXTRA_FINE_UP = 1;
 constexpr uint8_t EXTRA_FINE_DOWN = 2;
-constexpr int32_t ENVELOPE_ONE = 65536;  // 1.0 in 16.16
-constexpr int ENVELOPE_FRACTION_BITS = 16;
 
 void no_row_work(RowEffectContext&) {}
 
@@ -133,32 +132,9 @@ void global_volume_slide(RowEffectContext& context) {
 // Puts the volume envelope at tick p as if it had run there; beyond the last point it holds
 // that point's value and is finished.
 void set_envelope_position(RowEffectContext& context) {
-  const Instrument& instrument = context.instrument;
-  if (!(instrument.volume_type & ENVELOPE_ON)) return;
-  Channel& channel = context.channel;
-  const EnvelopePoint* points = instrument.volume_envelope;
-  const int32_t last = instrument.volume_point_count - 1;
-  const uint16_t position = context.parameter;
-  int32_t i = 0;
-  while (i < last && position > points[i + 1].tick) ++i;
-  channel.volume_envelope_point = i;
-  if (i == last) {
-    channel.volume_envelope_value = points[last].value;
-    channel.volume_envelope_done = 1;
-    return;
+  if (context.instrument.volume_type & ENVELOPE_ON) {
+    envelope_set_position(context.channel, context.instrument, context.parameter);
   }
-  const EnvelopePoint& from = points[i];
-  const EnvelopePoint& to = points[i + 1];
-  const int64_t span = int64_t{to.tick} - from.tick;
-  const int64_t slope = span == 0 ? 0 : (int64_t{to.value} - from.value) * ENVELOPE_ONE / span;
-  const int64_t fixed =
-      int64_t{from.value} * ENVELOPE_ONE + (position - int64_t{from.tick}) * slope;
-  channel.volume_envelope_done = 0;
-  channel.volume_envelope_tick = position;
-  channel.volume_envelope_slope = static_cast<int32_t>(slope);
-  channel.volume_envelope_fixed = static_cast<int32_t>(fixed);
-  channel.volume_envelope_value = channel.volume_envelope_fixed >> ENVELOPE_FRACTION_BITS;
-  channel.volume_envelope_point = i + 1;
 }
 
 void panning_slide(RowEffectContext& context) {

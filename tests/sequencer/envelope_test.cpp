@@ -201,6 +201,29 @@ TEST_P(HostileEnvelope, StaysInsideThePointsAndTheRange) {
   EXPECT_EQ(channel.volume_envelope_done, c.done);
 }
 
+// Effect L may place the envelope anywhere on such a layout; it stays inside the points in
+// use and the range, and so does every step after it.
+TEST_P(HostileEnvelope, PlacementStaysInsideThePointsAndTheRange) {
+  const HostileCase& c = GetParam();
+  for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) instrument.volume_envelope[i] = c.points[i];
+  instrument.panning_envelope[0] = {12, 64};
+  instrument.volume_point_count = c.count;
+  instrument.volume_type = ENVELOPE_ON | c.type;
+  instrument.volume_sustain = c.sustain;
+  instrument.volume_loop_start = c.loop_start;
+  instrument.volume_loop_end = c.loop_end;
+  for (uint16_t tick : {0, 3, 7, 11, 12, 300, 65535}) {
+    envelope_set_position(channel, instrument, tick);
+    ASSERT_LE(channel.volume_envelope_point, static_cast<int32_t>(MAX_ENVELOPE_POINTS)) << tick;
+    ASSERT_GE(channel.volume_envelope_value, 0) << tick;
+    ASSERT_LE(channel.volume_envelope_value, 64) << tick;
+    for (int32_t value : run(50)) {
+      ASSERT_GE(value, 0) << tick;
+      ASSERT_LE(value, 64) << tick;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, HostileEnvelope, testing::ValuesIn(HOSTILE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
