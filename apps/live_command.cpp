@@ -18,9 +18,6 @@ constexpr int REFRESH_MS = 100;  // the line is redrawn about ten times a second
 constexpr int MIN_VOLUME = 1;
 constexpr int MAX_VOLUME = 64;
 constexpr uint64_t FRAMES_PER_MS = 48;
-// The heard time is that of a block's end; once it is a block past the song's length, every
-// frame of the song has been heard.
-constexpr uint32_t BLOCK_MS = 22;
 constexpr uint32_t POSITION_ORDER_SHIFT = 16;
 constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
 constexpr int KEY_CTRL_C = 3;
@@ -40,6 +37,7 @@ ModuleChoice choose_module(const Options& options) {
 // The name and length of the song, from a load of its own so the playing one is not touched.
 struct Summary {
   std::string name;
+  uint64_t frames = 0;  // once through: to the end or the first repeat
   uint32_t total_ms = 0;
 };
 
@@ -54,7 +52,8 @@ bool summarize(const ModuleChoice& module, Summary& summary, LoadError& error) {
       load_module(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
   if (loaded) {
     summary.name = song.name;
-    summary.total_ms = static_cast<uint32_t>(song_duration(song).frames / FRAMES_PER_MS);
+    summary.frames = song_duration(song).frames;
+    summary.total_ms = static_cast<uint32_t>(summary.frames / FRAMES_PER_MS);
   }
   heap_destroy(heap);
   return loaded;
@@ -111,6 +110,8 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
 
   Control control{options.volume, options.paused, false};
   player_set_volume(control.volume);
+  // A song that loops back ends where its length was measured, as --wav does.
+  player_end_after(options.loop ? 0 : summary.frames);
   uint32_t flags =
       module.flags | (options.loop ? 0 : PLAY_NO_LOOP) | (options.paused ? PLAY_PAUSED : 0);
   if (!player_play(module.source, module.size_or_module, flags)) {
@@ -126,7 +127,6 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   terminal_begin();
   while (!control.quit && !terminal_interrupted() && player_playing()) {
     const uint32_t time_ms = player_get_time();
-    if (!options.loop && time_ms >= summary.total_ms + BLOCK_MS) break;  // first repeat heard
     if (live_line) {
       const uint32_t position = player_get_position();
       LiveView view{time_ms,

@@ -20,6 +20,7 @@ constexpr size_t ERROR_TEXT_SIZE = 128;
 constexpr uint32_t PLAYING = 1;  // player_play's result on success
 
 PlayerState player;
+uint64_t end_after_frames = NO_OUTPUT_END;
 char error_text[ERROR_TEXT_SIZE];
 PlayerFailure failure = PlayerFailure::NONE;
 
@@ -42,6 +43,7 @@ void reset_output() {
   player.end_output_frame = NO_OUTPUT_END;
   player.device_frames = 0;
   player.blocks_rendered.store(0, std::memory_order_relaxed);
+  player.song_frame_limit = end_after_frames;
 }
 
 }  // namespace
@@ -91,6 +93,10 @@ void player_stop() {
   player.thread = nullptr;
   release_playback(player);
   player.playing.store(0, std::memory_order_relaxed);
+}
+
+void player_end_after(uint64_t frames) {
+  end_after_frames = frames != 0 ? frames : NO_OUTPUT_END;
 }
 
 void player_pause() {

@@ -29,6 +29,11 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
 // Harmless when idle; also reclaims the thread of a song that ended by itself.
 void player_stop();
 
+// Every later player_play ends playback once the song has run `frames` output frames
+// (48 kHz), as a no-loop song ends at its end: heard to that frame, then released. 0 removes
+// the limit. Lets a program stop a song that loops back at the point its length was measured.
+void player_end_after(uint64_t frames);
+
 // Silence from the next rendered block on, and the song stands still; resume continues it.
 void player_pause();
 void player_resume();

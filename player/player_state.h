@@ -53,6 +53,7 @@ struct PlayerState {
   uint64_t output_frames = 0;                 // frames put into the ring since the start
   uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of end_frame, once song_ended
   uint64_t device_frames = 0;                 // frames the device has played since the start
+  uint64_t song_frame_limit = NO_OUTPUT_END;  // the song ends here as at a no-loop end
   std::atomic<uint32_t> blocks_rendered{0};   // for observers: blocks rendered since the start
 
   // Words shared with the render thread.

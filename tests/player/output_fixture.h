@@ -84,9 +84,11 @@ class OnTestDevice : public ::testing::Test {
     wave_out_use(WAVE_OUT_TEST);
     wave_out_test_clear();
     player_set_volume(64);
+    player_end_after(0);
   }
   void TearDown() override {
     player_stop();
+    player_end_after(0);
     wave_out_use(WAVE_OUT_SDL);
   }
 

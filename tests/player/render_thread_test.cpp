@@ -255,6 +255,21 @@ TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
   EXPECT_EQ(wave_out_test_counts().closes, 1u);  // released exactly once
 }
 
+TEST_F(OnTestDevice, EndAfterCutsALoopingSongThereAndEndsAsANoLoopSong) {
+  constexpr uint64_t LIMIT = 20000;  // inside the second ring pass, mid-block
+  player_end_after(LIMIT);
+  ASSERT_NE(play(tone_module(1, LONG_SPEED)), 0u);  // 2880 frames, looping
+  play_device_to(LIMIT - 1);
+  let_thread_poll();
+  EXPECT_EQ(player_playing(), 1u);
+  EXPECT_NE(player().ring_buffer[(LIMIT - 1) % RING_FRAMES * 2], 0);
+  EXPECT_EQ(player().ring_buffer[LIMIT % RING_FRAMES * 2], 0);
+  play_device_to(LIMIT);
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+  EXPECT_FALSE(wave_out_test_is_open());
+  player_end_after(0);
+}
+
 // 16 rows: nearly three rings long; 1 row: 2880 frames, ending inside the pre-fill.
 INSTANTIATE_TEST_SUITE_P(LongAndShort, NoLoopEnd, ::testing::Values(uint16_t{16}, uint16_t{1}));
 
