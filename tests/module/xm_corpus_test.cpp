@@ -109,13 +109,17 @@ TEST_P(Corpus, ByteFlippedCopiesLoadOrFailCleanly) {
   for (uint32_t copy = 0; copy < DAMAGED_COPIES; ++copy) {
     std::vector<uint8_t> damaged = bytes_;
     const uint32_t flips = 1 + random.next() % MAX_FLIPS;
-    std::string what = "copy " + std::to_string(copy) + " flips";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "text" + to_string(...).
+    std::string what = "copy ";
+    what += std::to_string(copy);
+    what += " flips";
     for (uint32_t f = 0; f < flips; ++f) {
       // Half the damage goes to the headers, where it changes the most.
       const size_t region = f % 2 == 0 ? std::min(HEADER_REGION, damaged.size()) : damaged.size();
       const size_t at = random.next() % region;
       damaged[at] ^= static_cast<uint8_t>(1 + random.next() % 255);
-      what += " " + std::to_string(at);
+      what += ' ';
+      what += std::to_string(at);
     }
     expect_clean_outcome(damaged, what);
   }
