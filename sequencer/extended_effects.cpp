@@ -5,6 +5,7 @@
 #include "sequencer/effect_units.h"
 #include "sequencer/period_slide.h"
 #include "sequencer/row_processing.h"
+#include "sequencer/volume_column.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
-// Tick 0 of a row: note and instrument take-over, the volume column's row-start table, key-off,
-// envelopes and fadeout, the row-start effect handler, then the voice update.
+// Tick 0 of a row: note and instrument take-over, the volume column, key-off, envelopes and
+// fadeout, the row-start effect handler, then the voice update.
 #include "sequencer/row_processing.h"
 
 #include <algorithm>
 
 #include "sequencer/effects.h"
 #include "sequencer/envelopes.h"
+#include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/voice_update.h"
+#include "sequencer/volume_column.h"
 
 namespace {
 
@@ -18,78 +20,12 @@ constexpr uint8_t EFFECT_KEY_OFF = 0x14;
 constexpr uint8_t LAST_PATTERN_NOTE = 96;
 constexpr uint8_t LAST_ROW_INSTRUMENT = 128;  // higher numbers leave the channel's instrument
 constexpr uint8_t VOLUME_TONE_PORTAMENTO = 0xF0;
-constexpr uint8_t VOLUME_SET_FIRST = 0x10;
-constexpr uint8_t VOLUME_SET_LAST = 0x50;
-constexpr int32_t NIBBLE_SCALE = 16;  // Cx and Fx scale their nibble by 16
 constexpr int32_t FULL_FADEOUT = 65536;
 constexpr int32_t FULL_VOLUME_ENVELOPE = 64;
 constexpr int32_t CENTRE_PANNING_ENVELOPE = 32;
 constexpr uint8_t TREMOLO_KEEPS_PHASE = 4;  // waveform controls 4..7 keep the phase on a start
 constexpr uint8_t TREMOLO_CONTROL_LAST_KEEPING = 7;
 constexpr uint8_t VIBRATO_KEEPS_PHASE = 4;  // vibrato control 4 and above keep the phase
-
-uint8_t low_nibble(uint8_t v) {
-  return v & 0x0F;
-}
-uint8_t high_nibble(uint8_t v) {
-  return v >> 4;
-}
-
-// The volume column at tick 0, one entry per high nibble of the volume byte.
-using VolumeColumnWork = void (*)(Channel& channel, uint8_t v);
-
-void no_volume_work(Channel&, uint8_t) {}
-void set_volume(Channel& channel, uint8_t v) {
-  if (v >= VOLUME_SET_FIRST && v <= VOLUME_SET_LAST) channel.volume = v - VOLUME_SET_FIRST;
-}
-void volume_down(Channel& channel, uint8_t v) {
-  channel.volume -= low_nibble(v);
-}
-void volume_up(Channel& channel, uint8_t v) {
-  channel.volume += low_nibble(v);
-}
-void set_vibrato_speed(Channel& channel, uint8_t v) {
-  channel.vibrato_speed = low_nibble(v);
-}
-void set_vibrato_depth(Channel& channel, uint8_t v) {
-  channel.vibrato_depth = low_nibble(v);
-}
-void set_panning(Channel& channel, uint8_t v) {
-  channel.panning = low_nibble(v) * NIBBLE_SCALE;
-  channel.flags |= UPDATE_PANNING;
-}
-void panning_left(Channel& channel, uint8_t v) {
-  channel.panning -= low_nibble(v);
-  channel.flags |= UPDATE_PANNING;
-}
-void panning_right(Channel& channel, uint8_t v) {
-  channel.panning += low_nibble(v);
-  channel.flags |= UPDATE_PANNING;
-}
-void tone_portamento(Channel& channel, uint8_t v) {
-  if (low_nibble(v) != 0) channel.portamento_speed = low_nibble(v) * NIBBLE_SCALE;
-  channel.flags &= ~START_NOTE;
-  channel.portamento_target = channel.note_period;
-}
-
-constexpr VolumeColumnWork VOLUME_COLUMN_ROW_START[16] = {
-    no_volume_work,     // 0x00..0x0F
-    set_volume,         // 0x10..0x1F
-    set_volume,         // 0x20..0x2F
-    set_volume,         // 0x30..0x3F
-    set_volume,         // 0x40..0x4F
-    set_volume,         // 0x50 only
-    volume_down,        // 0x60..0x6F, again on later ticks
-    volume_up,          // 0x70..0x7F, again on later ticks
-    volume_down,        // 0x80..0x8F, fine: tick 0 only
-    volume_up,          // 0x90..0x9F, fine: tick 0 only
-    set_vibrato_speed,  // 0xA0..0xAF
-    set_vibrato_depth,  // 0xB0..0xBF, the vibrato runs on later ticks
-    set_panning,        // 0xC0..0xCF
-    panning_left,       // 0xD0..0xDF, again on later ticks
-    panning_right,      // 0xE0..0xEF, again on later ticks
-    tone_portamento,    // 0xF0..0xFF, the slide runs on later ticks
-};
 
 bool is_tone_portamento_effect(uint8_t effect) {
   return effect == EFFECT_TONE_PORTAMENTO || effect == EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE;
@@ -197,8 +133,4 @@ void start_instrument(Channel& channel, const Sample& sample) {
     channel.tremolo_position = 0;
   if (low_nibble(channel.waveforms) < VIBRATO_KEEPS_PHASE) channel.vibrato_position = 0;
   channel.flags |= UPDATE_VOLUME | UPDATE_PANNING;
-}
-
-void volume_column_row_start(Channel& channel, uint8_t volume) {
-  VOLUME_COLUMN_ROW_START[high_nibble(volume)](channel, volume);
 }

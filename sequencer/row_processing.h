@@ -13,6 +13,3 @@ const Pattern& process_row(Sequencer& sequencer);
 // envelopes, fadeout, auto-vibrato and key-off from the start, oscillator phases as the
 // waveform controls say.
 void start_instrument(Channel& channel, const Sample& sample);
-
-// The volume column's work at tick 0.
-void volume_column_row_start(Channel& channel, uint8_t volume);
