@@ -6,6 +6,7 @@
 #include "sequencer/effect_units.h"
 #include "sequencer/effects.h"
 #include "sequencer/extended_effects.h"
+#include "sequencer/nibbles.h"
 #include "sequencer/oscillators.h"
 #include "sequencer/period_slide.h"
 
@@ -14,8 +15,7 @@ namespace {
 // Portamento up stops here in both frequency modes; down has no limit.
 constexpr int32_t MIN_PORTAMENTO_PERIOD = 56;
 constexpr int32_t MAX_PANNING = 255;
-constexpr int NIBBLE_BITS = 4;
-constexpr uint8_t NIBBLE_MASK = 0x0F;
+constexpr size_t RETRIGGER_VOLUME_CODES = 16;  // one per value of x in Rxy
 
 void no_tick_work(TickEffectContext&) {}
 
@@ -53,11 +53,11 @@ void vibrato(TickEffectContext& context) {
 // Up wins when both nibbles are set. Not clamped: the voice update clamps the volume.
 void volume_slide(TickEffectContext& context) {
   Channel& channel = context.channel;
-  const uint8_t up = channel.volume_slide >> NIBBLE_BITS;
+  const uint8_t up = high_nibble(channel.volume_slide);
   if (up != 0) {
     channel.volume += up;
   } else {
-    channel.volume -= channel.volume_slide & NIBBLE_MASK;
+    channel.volume -= low_nibble(channel.volume_slide);
   }
   channel.flags |= UPDATE_VOLUME;
 }
@@ -83,21 +83,21 @@ void extended(TickEffectContext& context) {
 // No channel flag: the new level reaches each voice at its channel's next volume update.
 void global_volume_slide(TickEffectContext& context) {
   Song& song = context.song;
-  const uint8_t up = song.global_volume_slide >> NIBBLE_BITS;
+  const uint8_t up = high_nibble(song.global_volume_slide);
   if (up != 0) {
     song.global_volume = std::min(song.global_volume + up, MAX_GLOBAL_VOLUME);
   } else {
-    song.global_volume = std::max(song.global_volume - (song.global_volume_slide & NIBBLE_MASK), 0);
+    song.global_volume = std::max(song.global_volume - low_nibble(song.global_volume_slide), 0);
   }
 }
 
 void panning_slide(TickEffectContext& context) {
   Channel& channel = context.channel;
-  const uint8_t right = channel.panning_slide >> NIBBLE_BITS;
+  const uint8_t right = high_nibble(channel.panning_slide);
   if (right != 0) {
     channel.panning = std::min(channel.panning + right, MAX_PANNING);
   } else {
-    channel.panning = std::max(channel.panning - (channel.panning_slide & NIBBLE_MASK), 0);
+    channel.panning = std::max(channel.panning - low_nibble(channel.panning_slide), 0);
   }
   channel.flags |= UPDATE_PANNING;
 }
@@ -129,7 +129,7 @@ constexpr RetriggerVolume RETRIGGER_VOLUMES[] = {
     keep, add<-1>, add<-2>, add<-4>, add<-8>, add<-16>, two_thirds,     half,
     keep, add<1>,  add<2>,  add<4>,  add<8>,  add<16>,  one_and_a_half, twice,
 };
-static_assert(std::size(RETRIGGER_VOLUMES) == NIBBLE_MASK + 1, "one volume code per nibble");
+static_assert(std::size(RETRIGGER_VOLUMES) == RETRIGGER_VOLUME_CODES, "one volume code per nibble");
 
 void multi_retrigger(TickEffectContext& context) {
   Channel& channel = context.channel;
@@ -139,7 +139,7 @@ void multi_retrigger(TickEffectContext& context) {
   const uint8_t code = channel.retrigger_volume;
   if (code == 0) return;
   channel.flags |= UPDATE_VOLUME;
-  channel.volume = RETRIGGER_VOLUMES[code & NIBBLE_MASK](channel.volume);
+  channel.volume = RETRIGGER_VOLUMES[low_nibble(code)](channel.volume);
 }
 
 void tremor(TickEffectContext& context) {
