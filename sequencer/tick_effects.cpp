@@ -94,10 +94,13 @@ void global_volume_slide(TickEffectContext& context) {
 void panning_slide(TickEffectContext& context) {
   Channel& channel = context.channel;
   const uint8_t right = high_nibble(channel.panning_slide);
+  // In 64 bits: the volume column may have left the panning anywhere in 32.
+  const int64_t panning = channel.panning;
   if (right != 0) {
-    channel.panning = std::min(channel.panning + right, MAX_PANNING);
+    channel.panning = static_cast<int32_t>(std::min<int64_t>(panning + right, MAX_PANNING));
   } else {
-    channel.panning = std::max(channel.panning - low_nibble(channel.panning_slide), 0);
+    channel.panning =
+        static_cast<int32_t>(std::max<int64_t>(panning - low_nibble(channel.panning_slide), 0));
   }
   channel.flags |= UPDATE_PANNING;
 }

@@ -3,6 +3,9 @@
 // voice update clamps volume and panning.
 #include "sequencer/volume_column.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "sequencer/nibbles.h"
 #include "sequencer/oscillators.h"
 
@@ -38,12 +41,16 @@ void set_panning(Channel& channel, uint8_t v) {
   channel.panning = low_nibble(v) * NIBBLE_SCALE;
   channel.flags |= UPDATE_PANNING;
 }
+// Unclamped, so hours of one direction could walk past 32 bits: held at the edge instead.
+int32_t slide_panning(int32_t panning, int32_t delta) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{panning} + delta, INT32_MIN, INT32_MAX));
+}
 void panning_left(Channel& channel, uint8_t v) {
-  channel.panning -= low_nibble(v);
+  channel.panning = slide_panning(channel.panning, -low_nibble(v));
   channel.flags |= UPDATE_PANNING;
 }
 void panning_right(Channel& channel, uint8_t v) {
-  channel.panning += low_nibble(v);
+  channel.panning = slide_panning(channel.panning, low_nibble(v));
   channel.flags |= UPDATE_PANNING;
 }
 void tone_portamento(Channel& channel, uint8_t v) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 
 #include "effect_bench.h"
+#include "sequencer/volume_column.h"
 
 namespace {
 
@@ -100,6 +102,42 @@ TEST(TickEffects, PanningAndGlobalVolumeSlidesStopAtTheirLimits) {
     bench.tick(EFFECT_GLOBAL_SLIDE, 0x00, 1);
     EXPECT_EQ(bench.song.global_volume, c.global_volume) << std::hex << int{c.memory};
     EXPECT_EQ(channel.flags, 0) << "no channel flag for the global volume";
+  }
+}
+
+// The volume column's panning slides are never clamped, so a row of them repeated for long
+// enough (at a header tempo of thousands of BPM, within the hour) walks the panning to the
+// edge of 32 bits; there it stops instead of wrapping to the other side.
+TEST(TickEffects, PanningSlidesHoldAtTheEdgeOf32Bits) {
+  struct Case {
+    uint8_t volume;  // volume-column byte, or 0 for effect P with `memory`
+    uint8_t memory;
+    int32_t before;
+    int32_t after;
+  };
+  constexpr std::array<Case, 8> cases{{
+      {0xDF, 0, INT32_MIN + 3, INT32_MIN},
+      {0xEF, 0, INT32_MAX - 3, INT32_MAX},
+      {0xD5, 0, 2, -3},  // the slide itself clamps nothing
+      {0xE5, 0, 253, 258},
+      {0, 0x0F, INT32_MIN + 3, 0},
+      {0, 0xF0, INT32_MAX - 3, 255},
+      {0, 0x0F, INT32_MAX, INT32_MAX - 15},  // a slide away from the edge is exact
+      {0, 0xF0, INT32_MIN, INT32_MIN + 15},
+  }};
+  for (const Case& c : cases) {
+    EffectBench bench;
+    Channel& channel = bench.channel();
+    channel.panning = c.before;
+    if (c.volume != 0) {
+      volume_column_tick(channel, c.volume);
+    } else {
+      channel.panning_slide = c.memory;
+      bench.tick(EFFECT_PANNING_SLIDE, 0x00, 1);
+    }
+    EXPECT_EQ(channel.panning, c.after)
+        << std::hex << int{c.volume} << "/" << int{c.memory} << " from " << std::dec << c.before;
+    EXPECT_EQ(channel.flags, UPDATE_PANNING);
   }
 }
 
