@@ -73,7 +73,7 @@ int wav_command(const Options& options, std::FILE* err) {
   if (!player_load(*player, source, size, flags, &error)) return fail(err, label, error.text);
 
   uint64_t frames = 0;
-  const uint64_t asked = static_cast<uint64_t>(std::llround(options.seconds * OUTPUT_RATE));
+  const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
   if (options.loop) {
     frames = asked;
   } else {
