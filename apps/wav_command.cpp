@@ -79,7 +79,7 @@ int wav_command(const Options& options, std::FILE* err) {
   } else {
     // Measured before rendering: the replay changes finetunes for a moment and puts them back.
     frames = song_duration(player->sequencer.song).frames;
-    if (asked != 0 && asked < frames) frames = asked;
+    if (options.seconds > 0 && asked < frames) frames = asked;  // 0 seconds: not given
   }
   if (frames > MAX_WAV_FRAMES) {
     player_unload(*player);

@@ -145,6 +145,7 @@ TEST_F(WavCommand, SecondsCutTheSongShortOrWithLoopSetTheLength) {
   const LengthCase cases[] = {
       {"shorter than the song", 0.25, false, 12000},
       {"ending on half a frame, rounded to even", 3.0 / 256, false, 562},  // 562.5 frames
+      {"shorter than one frame", 0.00001, false, 0},
       {"longer than the song", 2, false, SHORT_SONG_FRAMES},
       {"looped past the song's end", 1.5, true, 72000},
   };
