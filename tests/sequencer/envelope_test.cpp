@@ -181,18 +181,24 @@ const std::array<HostileCase, 8> HOSTILE_CASES{{
     {"ValuesAboveRange", {{{0, 1000}, {4, 65535}, {8, 0}}}, 3, 0, 0, 0, 0, 0, 1},
 }};
 
-class HostileEnvelope : public Envelope, public testing::WithParamInterface<HostileCase> {};
+class HostileEnvelope : public Envelope, public testing::WithParamInterface<HostileCase> {
+ protected:
+  void SetUp() override {
+    Envelope::SetUp();
+    const HostileCase& c = GetParam();
+    for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) instrument.volume_envelope[i] = c.points[i];
+    // What lies past the twelfth point in the record must not be read as a point.
+    instrument.panning_envelope[0] = {12, 64};
+    instrument.volume_point_count = c.count;
+    instrument.volume_type = ENVELOPE_ON | c.type;
+    instrument.volume_sustain = c.sustain;
+    instrument.volume_loop_start = c.loop_start;
+    instrument.volume_loop_end = c.loop_end;
+  }
+};
 
 TEST_P(HostileEnvelope, StaysInsideThePointsAndTheRange) {
   const HostileCase& c = GetParam();
-  for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) instrument.volume_envelope[i] = c.points[i];
-  // What lies past the twelfth point in the record must not be read as a point.
-  instrument.panning_envelope[0] = {12, 64};
-  instrument.volume_point_count = c.count;
-  instrument.volume_type = ENVELOPE_ON | c.type;
-  instrument.volume_sustain = c.sustain;
-  instrument.volume_loop_start = c.loop_start;
-  instrument.volume_loop_end = c.loop_end;
   for (int32_t value : run(5000)) {
     ASSERT_GE(value, 0);
     ASSERT_LE(value, 64);
@@ -204,14 +210,6 @@ TEST_P(HostileEnvelope, StaysInsideThePointsAndTheRange) {
 // Effect L may place the envelope anywhere on such a layout; it stays inside the points in
 // use and the range, and so does every step after it.
 TEST_P(HostileEnvelope, PlacementStaysInsideThePointsAndTheRange) {
-  const HostileCase& c = GetParam();
-  for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) instrument.volume_envelope[i] = c.points[i];
-  instrument.panning_envelope[0] = {12, 64};
-  instrument.volume_point_count = c.count;
-  instrument.volume_type = ENVELOPE_ON | c.type;
-  instrument.volume_sustain = c.sustain;
-  instrument.volume_loop_start = c.loop_start;
-  instrument.volume_loop_end = c.loop_end;
   for (uint16_t tick : {0, 3, 7, 11, 12, 300, 65535}) {
     envelope_set_position(channel, instrument, tick);
     ASSERT_LE(channel.volume_envelope_point, static_cast<int32_t>(MAX_ENVELOPE_POINTS)) << tick;
