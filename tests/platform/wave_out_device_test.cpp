@@ -14,21 +14,11 @@
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "platform/wave_out_test.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
 constexpr uint32_t RING_TEST_BYTES = 16384;
-
-// Polls `done` until it holds or a generous limit passes; true when it held.
-template <typename Condition>
-bool wait_for(Condition done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    sleep_ms(1);
-  }
-  return true;
-}
 
 // A ring with no zero sample, each frame different from its neighbours, so the start of
 // its audio can be found in a recording that begins with silence.

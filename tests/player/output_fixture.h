@@ -14,22 +14,12 @@
 #include "player/player.h"
 #include "player/player_instance.h"
 #include "player/player_state.h"
+#include "tests/support/wait_for.h"
 #include "tests/support/xm_writer.h"
 
 constexpr uint32_t BLOCK_BYTES = BLOCK_FRAMES * 4;
 constexpr uint32_t FRAMES_PER_TICK_AT_125 = 960;
 constexpr int16_t TONE_LEVEL = 12000;
-
-// Polls `done` every millisecond until it holds or ten seconds pass; true when it held.
-template <typename Condition>
-bool wait_for(Condition done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    sleep_ms(1);
-  }
-  return true;
-}
 
 // One channel, one note at row 0 on a looped sample of constant value, so the output is a
 // constant after the note's ramp; `rows` rows at `speed` ticks per row and 125 BPM, once
