@@ -12,11 +12,15 @@ Sample empty_sample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, empty_sample_frames + S
 
 Instrument empty_instrument = {};
 
-void* player_alloc(Heap* heap, size_t size) { return heap_alloc(heap, size); }
+void* player_alloc(Heap* heap, size_t size) {
+  return heap_alloc(heap, size);
+}
 
 Sample* allocate_sample(Heap* heap, uint32_t length) {
-  const size_t frames = size_t{SAMPLE_PAD_FRAMES} + length + SAMPLE_GUARD_FRAMES + SAMPLE_PAD_FRAMES;
-  auto* sample = static_cast<Sample*>(player_alloc(heap, sizeof(Sample) + frames * sizeof(int16_t)));
+  const size_t frames =
+      size_t{SAMPLE_PAD_FRAMES} + length + SAMPLE_GUARD_FRAMES + SAMPLE_PAD_FRAMES;
+  auto* sample =
+      static_cast<Sample*>(player_alloc(heap, sizeof(Sample) + frames * sizeof(int16_t)));
   if (!sample) return nullptr;
   sample->length = length;
   sample->data = reinterpret_cast<int16_t*>(sample + 1) + SAMPLE_PAD_FRAMES;

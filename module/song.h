@@ -76,7 +76,7 @@ struct Sample {
 
 struct Instrument {
   Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
-  uint8_t sample_map[SAMPLE_MAP_NOTES];      // sample number per 0-based note
+  uint8_t sample_map[SAMPLE_MAP_NOTES];     // sample number per 0-based note
   EnvelopePoint volume_envelope[MAX_ENVELOPE_POINTS];
   EnvelopePoint panning_envelope[MAX_ENVELOPE_POINTS];
   uint8_t volume_point_count;

@@ -9,16 +9,16 @@ constexpr uint32_t VOICE_COUNT = 64;
 constexpr int32_t RAMP_FRAMES = 139;
 
 struct Voice {
-  uint32_t index;           // own number 0..63; the partner is index +/- 32
-  int32_t volume;           // final volume (full channel volume gives 128); not read here
-  int32_t panning;          // final panning 0..255; not read here
-  uint32_t start_offset;    // frame at which the next note on this voice starts
-  int32_t right_target;     // level the right side is heading for (255 = full scale)
-  int32_t left_target;      // level the left side is heading for
-  uint32_t position;        // integer part of the play position, a frame index into data
-  uint64_t step;            // advance per output frame, unsigned 32.32 fixed point
-  int32_t ramp_right_target;  // right_target the running ramp was planned for
-  int32_t ramp_left_target;   // left_target the running ramp was planned for
+  uint32_t index;              // own number 0..63; the partner is index +/- 32
+  int32_t volume;              // final volume (full channel volume gives 128); not read here
+  int32_t panning;             // final panning 0..255; not read here
+  uint32_t start_offset;       // frame at which the next note on this voice starts
+  int32_t right_target;        // level the right side is heading for (255 = full scale)
+  int32_t left_target;         // level the left side is heading for
+  uint32_t position;           // integer part of the play position, a frame index into data
+  uint64_t step;               // advance per output frame, unsigned 32.32 fixed point
+  int32_t ramp_right_target;   // right_target the running ramp was planned for
+  int32_t ramp_left_target;    // left_target the running ramp was planned for
   float ramp_right_increment;  // right volume factor change per frame during the ramp
   float ramp_left_increment;
   const Sample* sample;        // null = idle

@@ -1,6 +1,7 @@
+#include "module/song.h"
+
 #include <gtest/gtest.h>
 
-#include "module/song.h"
 #include "platform/heap.h"
 
 TEST(FindSample, FallsBackToTheEmptySample) {
