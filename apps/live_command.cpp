@@ -9,7 +9,9 @@
 #include "platform/heap.h"
 #include "player/module_loading.h"
 #include "player/player.h"
+#include "player/player_state.h"
 #include "player/song_duration.h"
+#include "player/tempo.h"
 #include "resources/builtin_module.h"
 
 namespace {
@@ -17,9 +19,7 @@ namespace {
 constexpr int REFRESH_MS = 100;  // the line is redrawn about ten times a second
 constexpr int MIN_VOLUME = 1;
 constexpr int MAX_VOLUME = 64;
-constexpr uint64_t FRAMES_PER_MS = 48;
-constexpr uint32_t POSITION_ORDER_SHIFT = 16;
-constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
+constexpr uint64_t FRAMES_PER_MS = OUTPUT_RATE / 1000;
 constexpr int KEY_CTRL_C = 3;
 
 struct ModuleChoice {

@@ -24,7 +24,6 @@ namespace {
 constexpr auto PROGRESS_DELAY = std::chrono::milliseconds(500);
 constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(100);
 constexpr uint64_t PERCENT = 100;
-constexpr uint32_t OUTPUT_CHANNELS = 2;
 
 class Progress {
  public:

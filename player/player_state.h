@@ -15,7 +15,13 @@ struct WaveOutDevice;
 constexpr uint32_t BLOCK_FRAMES = 1024;
 constexpr uint32_t RING_BLOCKS = 16;
 constexpr uint32_t RING_FRAMES = BLOCK_FRAMES * RING_BLOCKS;
-constexpr uint32_t RING_BYTES = RING_FRAMES * 4;  // 16-bit stereo
+constexpr uint32_t OUTPUT_CHANNELS = 2;  // left, then right
+constexpr uint32_t FRAME_BYTES = OUTPUT_CHANNELS * sizeof(int16_t);
+constexpr uint32_t RING_BYTES = RING_FRAMES * FRAME_BYTES;
+
+// BlockStats::position: order << 16 | row.
+constexpr uint32_t POSITION_ORDER_SHIFT = 16;
+constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
 constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
 // Per-block statistics. Written by the rendering thread, read by the caller's thread.

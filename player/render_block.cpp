@@ -5,13 +5,6 @@
 #include "player/block_conversion.h"
 #include "player/song_clock.h"
 
-namespace {
-
-constexpr uint32_t POSITION_ORDER_SHIFT = 16;  // BlockStats::position: order << 16 | row
-constexpr uint32_t OUTPUT_CHANNELS = 2;
-
-}  // namespace
-
 void render_block(PlayerState& player) {
   const uint32_t k = player.next_block;
   MixFrame* part = player.mix_buffer + k * BLOCK_FRAMES;
@@ -21,7 +14,7 @@ void render_block(PlayerState& player) {
     const Song& song = player.sequencer.song;
     player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_relaxed);
     const uint32_t position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
-                              (static_cast<uint32_t>(song.row) & 0xFFFF);
+                              (static_cast<uint32_t>(song.row) & POSITION_ROW_MASK);
     player.block_stats[k].position.store(position, std::memory_order_relaxed);
   }
   const uint32_t levels =

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr uint32_t OUTPUT_CHANNELS = 2;
-constexpr uint32_t FRAME_BYTES = OUTPUT_CHANNELS * sizeof(int16_t);
-
 // Reads the play position and extends it to a frame count that does not wrap. A failed
 // query leaves the position as it was.
 void track_device(PlayerState& player) {

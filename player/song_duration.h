@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "module/song.h"
+#include "player/tempo.h"
 
 // Song time beyond which a flow that never repeats a row is cut off (pattern loops in several
 // channels can nest into very long, though finite, flows).
-constexpr uint64_t MAX_DURATION_FRAMES = uint64_t{24} * 60 * 60 * 48000;
+constexpr uint64_t MAX_DURATION_FRAMES = uint64_t{24} * 60 * 60 * OUTPUT_RATE;
 // The same day in ticks at the fastest tempo an effect can set (255 BPM, 470 frames a tick),
 // so a header tempo far above it cannot make the replay run for hours either.
-constexpr uint64_t MAX_DURATION_TICKS = MAX_DURATION_FRAMES / (120000 / 255);
+constexpr uint64_t MAX_DURATION_TICKS = MAX_DURATION_FRAMES / (TEMPO_FRAMES / 255);
 
 struct SongDuration {
   uint64_t frames;  // output frames at 48 kHz, at most MAX_DURATION_FRAMES
