@@ -7,6 +7,7 @@
 
 #include "sequencer/channel.h"
 #include "sequencer/effects.h"
+#include "sequencer/nibbles.h"
 
 struct EffectBench {
   std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
@@ -42,8 +43,8 @@ struct EffectBench {
                              channel(k),
                              cell,
                              parameter,
-                             static_cast<uint8_t>(parameter >> 4),
-                             static_cast<uint8_t>(parameter & 0x0F),
+                             high_nibble(parameter),
+                             low_nibble(parameter),
                              instrument,
                              sample,
                              row_start_period,
@@ -58,14 +59,9 @@ struct EffectBench {
     cell.effect = effect;
     cell.parameter = parameter;
     song.tick = tick;
-    TickEffectContext context{song,
-                              channel(k),
-                              cell,
-                              parameter,
-                              static_cast<uint8_t>(parameter >> 4),
-                              static_cast<uint8_t>(parameter & 0x0F),
-                              instrument,
-                              sample};
+    TickEffectContext context{
+        song,       channel(k), cell, parameter, high_nibble(parameter), low_nibble(parameter),
+        instrument, sample};
     TICK_EFFECT_HANDLERS[effect](context);
   }
 };
