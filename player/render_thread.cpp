@@ -1,7 +1,5 @@
 #include "player/render_thread.h"
 
-#include <algorithm>
-
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "player/player_state.h"
@@ -28,17 +26,7 @@ bool end_heard(const PlayerState& player) {
 void render_next_block(PlayerState& player) {
   const bool ended_before = player.song_ended;
   const uint64_t song_frames_before = player.frames_rendered;
-  const uint32_t block = player.next_block;
   render_block(player);
-  if (!player.song_ended && player.frames_rendered > player.song_frame_limit) {
-    // Cut the song where it was asked to end: the rest of the block is silent, and the song
-    // clock does nothing from now on.
-    const uint64_t kept = player.song_frame_limit - song_frames_before;
-    int16_t* samples = player.ring_buffer + block * BLOCK_FRAMES * OUTPUT_CHANNELS;
-    std::fill(samples + kept * OUTPUT_CHANNELS, samples + BLOCK_FRAMES * OUTPUT_CHANNELS, 0);
-    player.song_ended = true;
-    player.end_frame = player.song_frame_limit;
-  }
   if (!ended_before && player.song_ended) {
     // The song ran unpaused through this block up to its end, so the end lies as far into the
     // block as the song's own frame count moved.

@@ -75,16 +75,17 @@ void advance_song(PlayerState& player, MixFrame* part) {
   uint32_t done = 0;
   uint32_t rem = song.tick_frames_left;
   while (done < BLOCK_FRAMES) {
-    if (rem == 0) {
-      if (!run_due_tick(player.sequencer, player.no_loop != 0)) {
-        player.song_ended = true;
-        player.end_frame = player.frames_rendered;
-        break;
-      }
-      // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
-      rem = std::max(song.frames_per_tick, uint32_t{1});
+    const bool at_limit = player.frames_rendered >= player.song_frame_limit;
+    if (at_limit || (rem == 0 && !run_due_tick(player.sequencer, player.no_loop != 0))) {
+      player.song_ended = true;
+      player.end_frame = player.frames_rendered;
+      break;
     }
-    const uint32_t m = std::min(rem, BLOCK_FRAMES - done);
+    // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
+    if (rem == 0) rem = std::max(song.frames_per_tick, uint32_t{1});
+    const uint64_t to_limit = player.song_frame_limit - player.frames_rendered;
+    const uint32_t m =
+        static_cast<uint32_t>(std::min<uint64_t>({rem, BLOCK_FRAMES - done, to_limit}));
     mix_voices(player.sequencer.voices, part + done, m);
     count_elapsed(song, m);
     player.frames_rendered += m;
