@@ -6,14 +6,17 @@
 
 #include <cstdint>
 
-#include "player/sources.h"  // PLAY_FROM_MEMORY, PLAY_FROM_FILE
+#include "mixer/block_conversion.h"  // UNITY_VOLUME_DIVISOR
+#include "player/sources.h"          // PLAY_FROM_MEMORY, PLAY_FROM_FILE
 
 constexpr uint32_t PLAY_NO_LOOP = 8;  // end playback at the song's end instead of restarting
 constexpr uint32_t PLAY_PAUSED = 16;  // start paused
 
-// Volume divisors: 16 is unity gain; this one silences every sample.
-constexpr int32_t UNITY_DIVISOR = 16;
+// Volume divisors: UNITY_VOLUME_DIVISOR (16) is unity gain; this one silences every sample.
 constexpr int32_t SILENT_DIVISOR = 2147483600;
+
+// player_set_volume's loudest setting.
+constexpr int32_t MAX_PLAYER_VOLUME = 64;
 
 // Stops whatever plays, then loads and starts a module. `source`: the module's bytes
 // (PLAY_FROM_MEMORY; `size_or_module` their count, read only during the call), a file name
@@ -38,8 +41,8 @@ void player_end_after(uint64_t frames);
 void player_pause();
 void player_resume();
 
-// 0 silences, 1..64 gives a gain of 16 / (80 - volume), anything else unity. Returns the new
-// divisor. Survives player_stop and later player_play calls.
+// 0 silences, 1..MAX_PLAYER_VOLUME gives a gain of 16 / (80 - volume), anything else unity. Returns
+// the new divisor. Survives player_stop and later player_play calls.
 int32_t player_set_volume(int32_t volume);
 
 // Mean |left| << 16 | mean |right| of the last rendered block; 0 when idle.

@@ -9,15 +9,9 @@
 
 struct PlayerState;
 
-constexpr uint32_t POLL_MS = 5;             // the thread looks at the device this often
-constexpr uint32_t BLOCK_BYTES_SHIFT = 12;  // 4096 bytes per ring block
-constexpr uint32_t STOP_BY_CALLER = 1;      // stop_requested values: who asked
+constexpr uint32_t POLL_MS = 5;         // the thread looks at the device this often
+constexpr uint32_t STOP_BY_CALLER = 1;  // stop_requested values: who asked
 constexpr uint32_t STOP_AT_SONG_END = 2;
-
-// render_block for ring block next_block, plus the bookkeeping of where the song's end (a
-// no-loop end, or song_frame_limit) lands in the output. The pre-fill and the render thread render
-// only through this.
-void render_next_block(PlayerState& player);
 
 // The thread's procedure; `player` is the PlayerState. Polls the device every POLL_MS, renders
 // each block the device has left (back to back after a stall, one sleep between blocks) and

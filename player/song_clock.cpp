@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "player/tempo.h"
 #include "sequencer/row_processing.h"
+#include "sequencer/tempo.h"
 #include "sequencer/tick_processing.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t ENVELOPE_MAX_VALUE = 64;
 constexpr int FIXED_SHIFT = 16;  // envelope values are kept in 16.16
 constexpr int32_t FIXED_ONE = 1 << FIXED_SHIFT;
 constexpr int32_t FIXED_MAX = ENVELOPE_MAX_VALUE << FIXED_SHIFT;

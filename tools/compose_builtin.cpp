@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 #include "tools/builtin_tune.h"
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "module/xm_writer.h"
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "platform/wave_out_test.h"
@@ -15,7 +16,6 @@
 #include "player/player_instance.h"
 #include "player/player_state.h"
 #include "tests/support/wait_for.h"
-#include "tests/support/xm_writer.h"
 
 constexpr uint32_t BLOCK_BYTES = BLOCK_FRAMES * 4;
 constexpr uint32_t FRAMES_PER_TICK_AT_125 = 960;

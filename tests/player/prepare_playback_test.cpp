@@ -1,5 +1,5 @@
 // The load-and-reset path: what a loaded song starts from, the flags, and a failed load.
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   while (!loaded.player->song_ended) loaded.render(1);
-  ASSERT_NE(player_load(*loaded.player, loaded.bytes.data(), loaded.bytes.size(), PLAY_FROM_MEMORY,
-                        &loaded.error),
+  ASSERT_NE(prepare_playback(*loaded.player, loaded.bytes.data(), loaded.bytes.size(),
+                             PLAY_FROM_MEMORY, &loaded.error),
             0u);
   EXPECT_FALSE(loaded.player->song_ended);
   EXPECT_EQ(loaded.player->frames_rendered, 0u);
@@ -74,7 +74,7 @@ TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
   ASSERT_TRUE(loaded.loaded);
   const uint8_t junk[] = {'n', 'o', 't', ' ', 'x', 'm'};
   LoadError error{};
-  EXPECT_EQ(player_load(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
+  EXPECT_EQ(prepare_playback(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
   EXPECT_EQ(loaded.player->heap, nullptr);
   EXPECT_NE(std::strlen(error.text), 0u);
   EXPECT_EQ(loaded.song.name[0], '\0');

@@ -1,8 +1,8 @@
-#include "player/teardown.h"
+#include "player/release_playback.h"
 
 #include "platform/wave_out.h"
-#include "player/player_load.h"
 #include "player/player_state.h"
+#include "player/prepare_playback.h"
 
 void release_playback(PlayerState& player) {
   player.next_block = 0;
@@ -15,5 +15,5 @@ void release_playback(PlayerState& player) {
   }
   if (player.heap)
     for (BlockStats& stats : player.block_stats) stats.position.store(0, std::memory_order_relaxed);
-  player_unload(player);
+  unload_module(player);
 }
