@@ -15,9 +15,9 @@ inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row
   return pattern.cells[static_cast<uint32_t>(row) * song.channel_count + c];
 }
 
-// The channel's instrument record. A module without instruments has none to index, and the
-// instrument index of a channel that never had one is 0: both play the stand-in, which has no
-// samples and no envelopes.
+// The channel's instrument record. A channel that never had an instrument has index 0 and so
+// plays the module's first instrument; only an index past the module's instruments (a module
+// without any) plays the stand-in, which has no samples and no envelopes.
 inline const Instrument& channel_instrument(const Song& song, const Channel& channel) {
   return channel.instrument < song.instrument_count ? song.instruments[channel.instrument]
                                                     : empty_instrument;

@@ -87,7 +87,8 @@ class OnTestDevice : public ::testing::Test {
   }
 
   // Moves the device to `frame` in steps of at most eight blocks, each time waiting until the
-  // thread has rendered every block the device has left behind (or has ended playback).
+  // thread has rendered every block the device has left behind (or has silenced the device at
+  // a song's end).
   void play_device_to(uint64_t frame) {
     while (position_frames < frame) {
       uint64_t step = frame - position_frames;
@@ -96,7 +97,7 @@ class OnTestDevice : public ::testing::Test {
       wave_out_test_set_position(static_cast<uint32_t>(position_frames * 4));
       const uint32_t expected = RING_BLOCKS + static_cast<uint32_t>(position_frames / BLOCK_FRAMES);
       ASSERT_TRUE(wait_for([&] {
-        return blocks_rendered() >= expected || !wave_out_test_is_open();
+        return blocks_rendered() >= expected || !wave_out_test_is_playing();
       })) << "at frame "
           << position_frames;
     }

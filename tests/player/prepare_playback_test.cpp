@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "module/effect_numbers.h"
 #include "tests/player/loaded_player.h"
 
 namespace {
@@ -67,6 +68,26 @@ TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   EXPECT_EQ(loaded.player->frames_rendered, 0u);
   EXPECT_EQ(loaded.sequencer.voices[0].sample, nullptr);
   EXPECT_EQ(loaded.song.elapsed_ms, 0u);
+}
+
+// The global volume slide's memory belongs to the play, not to the player: H00 in a second
+// module slides by nothing, however the first one used H.
+TEST(PlayerLoad, GlobalVolumeSlideMemoryStartsEmptyOnEveryPlay) {
+  XmModule slides = module_of_patterns({4}, {0});
+  slides.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x0F};
+  XmModule reuses = module_of_patterns({4}, {0});
+  reuses.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x00};
+  const std::vector<uint8_t> second = write_xm(reuses);
+
+  LoadedPlayer loaded(slides);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  loaded.row_starts(2);
+  ASSERT_LT(loaded.song.global_volume, 64);
+  ASSERT_NE(prepare_playback(*loaded.player, second.data(), second.size(), PLAY_FROM_MEMORY,
+                             &loaded.error),
+            0u);
+  loaded.row_starts(2);
+  EXPECT_EQ(loaded.song.global_volume, 64);
 }
 
 TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
