@@ -1,5 +1,7 @@
 #include "player/release_playback.h"
 
+#include <cassert>
+
 #include "platform/wave_out.h"
 #include "player/player_state.h"
 #include "player/prepare_playback.h"
@@ -16,6 +18,7 @@ void silence_playback(PlayerState& player) {
 }
 
 void release_playback(PlayerState& player) {
+  assert(player.thread == nullptr && "the device is closed only after the render thread ended");
   silence_playback(player);
   if (player.device) {
     WaveOutDevice* device = player.device;

@@ -1,6 +1,7 @@
 // Where row and tick processing find the current pattern, a channel's cell and its instrument.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "sequencer/channel.h"
@@ -12,6 +13,8 @@ inline const Pattern& current_pattern(const Song& song) {
 
 // Channel c's cell in row `row` of `pattern`; `row` must be below the pattern's row_count.
 inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row, uint32_t c) {
+  assert(row >= 0 && static_cast<uint32_t>(row) < pattern.row_count && "row inside the pattern");
+  assert(c < song.channel_count && "channel inside the song");
   return pattern.cells[static_cast<uint32_t>(row) * song.channel_count + c];
 }
 
