@@ -1,7 +1,8 @@
 // make-cursor OUTPUT.ani [PREVIEW.pam]: writes the program's animated cursor, a red comet
 // circling a crosshair whose centre is the hot spot, as a RIFF "ACON" file of 24 cursor
-// frames (32x32, 16 colours), one jiffy each. The preview, read back through the program's
-// own reader, shows all frames in a sheet of 6 by 4, four times enlarged.
+// frames (32x32, 16 colours), one jiffy each. Its title has an odd length, so readers meet a
+// padded chunk. The preview, read back through the program's own reader, shows all frames in
+// a sheet of 6 by 4, four times enlarged.
 // A developer step: the build embeds the committed file and never runs this.
 #include <cmath>
 #include <cstdio>
@@ -144,7 +145,7 @@ std::vector<uint8_t> animated_cursor() {
 
   std::vector<uint8_t> info;
   append_fourcc(info, "INFO");
-  append_chunk(info, "INAM", text_chunk_body("Vantorell spinner"));
+  append_chunk(info, "INAM", text_chunk_body("Vantorell cursor"));
   append_chunk(info, "IART", text_chunk_body("Vantorell"));
 
   std::vector<uint8_t> frames;
