@@ -7,7 +7,7 @@
 #include <string>
 
 #include "resources/builtin_module.h"
-#include "song_bench.h"
+#include "tests/support/song_bench.h"
 
 namespace {
 
