@@ -148,9 +148,9 @@ TEST_F(TextTest, ATabIsDrawnAsGlyphNineNotExpanded) {
   draw("\tA&B", {0, 0, 0, 0});
   for (int32_t r = 0; r < H; ++r) {
     ASSERT_EQ(row_mask(0, r), CP437_GLYPHS[0x09][r]) << r;
-    ASSERT_EQ(row_mask(W, r), CP437_GLYPHS['A'][r]) << r;
-    ASSERT_EQ(row_mask(2 * W, r), CP437_GLYPHS['&'][r]) << r;
-    ASSERT_EQ(row_mask(3 * W, r), CP437_GLYPHS['B'][r]) << r;
+    ASSERT_EQ(row_mask(W, r), CP437_GLYPHS[uint8_t{'A'}][r]) << r;
+    ASSERT_EQ(row_mask(2 * W, r), CP437_GLYPHS[uint8_t{'&'}][r]) << r;
+    ASSERT_EQ(row_mask(3 * W, r), CP437_GLYPHS[uint8_t{'B'}][r]) << r;
   }
   EXPECT_LE(lit_bounds().right, 4 * W) << "nothing after the fourth cell";
 }
@@ -216,7 +216,7 @@ TEST_F(TextTest, OpaqueModeFillsTheCellsTransparentModeLeavesThem) {
   draw(" A", {0, 0, 0, 0});
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < 2 * W; ++x) {
-      const bool ink = x >= W && (CP437_GLYPHS['A'][y] >> (x - W) & 1);
+      const bool ink = x >= W && (CP437_GLYPHS[uint8_t{'A'}][y] >> (x - W) & 1);
       ASSERT_EQ(canvas_pixel(canvas, x, y), ink ? RED_PIXEL : 0x00FF00u) << x << "," << y;
     }
   EXPECT_EQ(canvas_pixel(canvas, 2 * W, 0), 0x0000FFu);
