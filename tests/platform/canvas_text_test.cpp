@@ -197,6 +197,13 @@ TEST_F(TextTest, CentresASingleLineBothWays) {
   }
 }
 
+TEST_F(TextTest, CentresVerticallyOnlyASingleLine) {
+  draw("\xDB\r\n\xDB", {0, 0, 100, 100}, DT_VCENTER | DT_NOCLIP);
+  const Rect lit = lit_bounds();
+  EXPECT_EQ(lit.top, 0);
+  EXPECT_EQ(lit.bottom, 2 * H);
+}
+
 TEST_F(TextTest, WithoutNoClipTextStaysInsideTheRectangle) {
   const std::string text(10, static_cast<char>(FULL_BLOCK));
   draw(text, {5, 5, 30, 10}, DT_NOPREFIX);
