@@ -66,6 +66,19 @@ Frames pulse_cycle(uint32_t frames, double duty, double amplitude) {
   return out;
 }
 
+Frames pulse_sweep(const PulseSweep& sweep) {
+  Frames out;
+  out.reserve(size_t{sweep.cycle_frames} * sweep.cycles);
+  for (uint32_t k = 0; k < sweep.cycles; ++k) {
+    // A raised cosine over the run: narrowest at the first and (one cycle past) the last cycle.
+    double swing = 0.5 - 0.5 * std::cos(TWO_PI * k / sweep.cycles);
+    double duty = sweep.narrowest + (sweep.widest - sweep.narrowest) * swing;
+    Frames cycle = pulse_cycle(sweep.cycle_frames, duty, sweep.amplitude);
+    out.insert(out.end(), cycle.begin(), cycle.end());
+  }
+  return out;
+}
+
 Frames chorus_saws(uint32_t frames, double rate, const Chorus& chorus) {
   constexpr uint32_t HARMONICS = 12;
   constexpr double VOICES = 3.0;
