@@ -22,12 +22,12 @@ constexpr uint8_t SECOND_INVERSION_MINOR = 0x58;  // Dm/A
 constexpr uint8_t FIRST_INVERSION_MINOR = 0x49;   // Em/G
 
 const Chord AM = {"A-1", "A-3", "A-4", ROOT_POSITION_MINOR};
-const Chord F = {"F-1", "F-3", "A-4", FIRST_INVERSION_MAJOR};
+const Chord F = {"F-2", "F-3", "A-4", FIRST_INVERSION_MAJOR};
 const Chord C = {"C-2", "C-4", "G-4", SECOND_INVERSION_MAJOR};
-const Chord G = {"G-1", "G-3", "G-4", ROOT_POSITION_MAJOR};
-const Chord E = {"E-1", "E-3", "G#4", FIRST_INVERSION_MAJOR};
+const Chord G = {"G-2", "G-3", "G-4", ROOT_POSITION_MAJOR};
+const Chord E = {"E-2", "E-3", "G#4", FIRST_INVERSION_MAJOR};
 const Chord DM = {"D-2", "D-3", "A-4", SECOND_INVERSION_MINOR};
-const Chord EM = {"E-1", "E-3", "G-4", FIRST_INVERSION_MINOR};
+const Chord EM = {"E-2", "E-3", "G-4", FIRST_INVERSION_MINOR};
 
 // The theme, over Am, F, C and G.
 constexpr MelodyNote THEME[] = {
@@ -59,14 +59,14 @@ constexpr MelodyNote THEME_AGAIN[] = {
     {14, "C-5", 2},          {16, "A-4", 6}, {22, "C-5", 2}, {24, "F-5", 4, GLIDE}, {28, "A-5", 4},
     {32, "G-5", 3},          {35, "A-5", 3}, {38, "G-5", 2}, {40, "E-5", 4},        {44, "C-5", 2},
     {46, "E-5", 2},          {48, "D-5", 6}, {54, "E-5", 2}, {56, "D-5", 2},        {58, "B-4", 2},
-    {60, "G-4", 4, RELEASE},
+    {60, "G-4", 4, FADE | RELEASE},
 };
 // Its answer, over Am, F, G and E.
 constexpr MelodyNote ANSWER_AGAIN[] = {
     {0, "C-5", 3},  {3, "E-5", 3},   {6, "A-5", 4, GLIDE}, {10, "G-5", 2},
     {12, "E-5", 4}, {16, "F-5", 6},  {22, "E-5", 2},       {24, "C-5", 4},
     {28, "A-4", 4}, {32, "B-4", 4},  {36, "D-5", 4},       {40, "G-5", 4, GLIDE},
-    {44, "F-5", 4}, {48, "E-5", 10}, {58, "G#4", 2},       {60, "B-4", 4, RELEASE},
+    {44, "F-5", 4}, {48, "E-5", 10}, {58, "G#4", 2},       {60, "B-4", 4, FADE | RELEASE},
 };
 
 // The B section: over F, G, Em and Am, ...
@@ -180,7 +180,7 @@ const Section SECTIONS[] = {
      {D::HAT_ROLLS, D::HAT_ROLLS, D::HAT_ROLLS, D::HAT_ROLLS},
      {B::HELD, B::HELD, B::HELD, B::HELD},
      ArpBar::EIGHTHS,
-     {34, 34, 34, 34},
+     {28, 28, 28, 28},
      {BREAKDOWN, {}}},
     // Build: the kick on every beat, the snare swelling, the bass bending up on E.
     {{&F, &G, &E, &E},

@@ -134,11 +134,13 @@ void bass(Timeline& t, size_t bar_row, const Chord& chord, BassBar bar) {
   constexpr uint8_t BEND_SPEED = 0x02;
   constexpr uint8_t STACCATO = 3;  // ticks before the cut
   constexpr uint8_t GHOST = 30;
+  constexpr uint8_t HELD_VOLUME = 34;  // a held saw is louder than the plucked figure
   const uint8_t root = note(chord.bass);
   if (bar == BassBar::NONE) return;
   if (bar == BassBar::HELD || bar == BassBar::RISE) {
     t.play(bar_row, BASS_CH, root, BASS);
     if (bar == BassBar::HELD) {
+      t.at(bar_row, BASS_CH).volume = set_volume(HELD_VOLUME);
       t.at(bar_row + 8, BASS_CH).note = root + OCTAVE;
       t.effect(bar_row + 8, BASS_CH, EFFECT_TONE_PORTAMENTO, OCTAVE_SLIDE);
       for (size_t r = 9; r < BAR_ROWS; ++r)
