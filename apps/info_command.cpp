@@ -5,7 +5,7 @@
 #include "apps/song_time.h"
 #include "module/xm_loader.h"
 #include "platform/heap.h"
-#include "player/module_loading.h"
+#include "player/load_song.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
 
@@ -93,8 +93,8 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   LoadError error{};
   const uint32_t loaded =
       options.builtin
-          ? load_module(song, heap, BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, &error)
-          : load_module(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
+          ? load_song(song, heap, BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, &error)
+          : load_song(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
   if (loaded) {
     print_module(out, song);
     print_duration(out, song);

@@ -7,18 +7,17 @@
 #include "apps/live_line.h"
 #include "apps/terminal.h"
 #include "platform/heap.h"
-#include "player/module_loading.h"
+#include "player/load_song.h"
 #include "player/player.h"
 #include "player/player_state.h"
 #include "player/song_duration.h"
-#include "player/tempo.h"
 #include "resources/builtin_module.h"
+#include "sequencer/tempo.h"
 
 namespace {
 
 constexpr int REFRESH_MS = 100;  // the line is redrawn about ten times a second
 constexpr int MIN_VOLUME = 1;
-constexpr int MAX_VOLUME = 64;
 constexpr uint64_t FRAMES_PER_MS = OUTPUT_RATE / 1000;
 constexpr int KEY_CTRL_C = 3;
 
@@ -49,7 +48,7 @@ bool summarize(const ModuleChoice& module, Summary& summary, LoadError& error) {
   }
   Song song{};
   bool loaded =
-      load_module(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
+      load_song(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
   if (loaded) {
     summary.name = song.name;
     summary.frames = song_duration(song).frames;
@@ -71,7 +70,7 @@ void toggle_pause(Control& control) {
 }
 
 void louder(Control& control) {
-  if (control.volume < MAX_VOLUME) player_set_volume(++control.volume);
+  if (control.volume < MAX_PLAYER_VOLUME) player_set_volume(++control.volume);
 }
 
 void softer(Control& control) {

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double MAX_SECONDS = 24 * 60 * 60;
-constexpr long MAX_VOLUME = 64;
 
 // One row per option: a new mode adds its rows here and its lines to USAGE.
 struct OptionRow {
@@ -40,7 +39,7 @@ bool set_seconds(Options& options, const char* value, std::string& reason) {
 bool set_volume(Options& options, const char* value, std::string& reason) {
   char* end = nullptr;
   const long volume = std::strtol(value, &end, 10);
-  if (end == value || *end != '\0' || volume < 0 || volume > MAX_VOLUME) {
+  if (end == value || *end != '\0' || volume < 0 || volume > MAX_PLAYER_VOLUME) {
     reason = std::string("--volume needs a number from 0 to 64, not ") + value;
     return false;
   }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "player/player.h"
+
 enum class Mode {
   PLAY,  // the default: play FILE live
   INFO,  // --info: print the module's contents
@@ -18,7 +20,7 @@ struct Options {
   const char* wav_file = nullptr;  // --wav OUT: the WAV file to write
   double seconds = 0;              // --seconds N: length of the render; 0 = not given
   bool loop = false;               // --loop: the song restarts at its end instead of ending
-  int volume = 64;                 // --volume N: starting output volume 0..64 (live play)
+  int volume = MAX_PLAYER_VOLUME;  // --volume N: starting output volume 0..64 (live play)
   bool paused = false;             // --paused: live play starts paused
 };
 

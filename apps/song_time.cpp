@@ -1,7 +1,7 @@
 #include "apps/song_time.h"
 
 #include "player/song_duration.h"
-#include "player/tempo.h"
+#include "sequencer/tempo.h"
 
 namespace {
 

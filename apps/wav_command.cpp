@@ -12,11 +12,11 @@
 #include "apps/song_time.h"
 #include "apps/wav_writer.h"
 #include "player/player.h"
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "player/song_duration.h"
-#include "player/tempo.h"
 #include "resources/builtin_module.h"
+#include "sequencer/tempo.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int wav_command(const Options& options, std::FILE* err) {
       (options.builtin ? PLAY_FROM_MEMORY : PLAY_FROM_FILE) | (options.loop ? 0 : PLAY_NO_LOOP);
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
-  if (!player_load(*player, source, size, flags, &error)) return fail(err, label, error.text);
+  if (!prepare_playback(*player, source, size, flags, &error)) return fail(err, label, error.text);
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
@@ -81,13 +81,13 @@ int wav_command(const Options& options, std::FILE* err) {
     if (options.seconds > 0 && asked < frames) frames = asked;  // 0 seconds: not given
   }
   if (frames > MAX_WAV_FRAMES) {
-    player_unload(*player);
+    unload_module(*player);
     return fail(err, options.wav_file, "too long for a WAV file");
   }
 
   std::FILE* file = std::fopen(options.wav_file, "wb");
   if (!file) {
-    player_unload(*player);
+    unload_module(*player);
     return fail(err, options.wav_file, std::strerror(errno));
   }
   bool written = write_wav_header(file, frames);
@@ -104,7 +104,7 @@ int wav_command(const Options& options, std::FILE* err) {
       progress.update(done);
     }
   }
-  player_unload(*player);
+  unload_module(*player);
   if (std::fclose(file) != 0) written = false;
   if (!written) {
     const std::string reason = std::string("could not write: ") + std::strerror(errno);

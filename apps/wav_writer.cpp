@@ -1,6 +1,6 @@
 #include "apps/wav_writer.h"
 
-#include "player/tempo.h"
+#include "sequencer/tempo.h"
 
 namespace {
 

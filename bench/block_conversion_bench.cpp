@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/block_conversion.h"
+#include "mixer/block_conversion.h"
 #include "player/player_state.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <iterator>
 #include <vector>
 
+#include "mixer/mix_voice.h"
+#include "mixer/mixer.h"
 #include "module/song.h"
-#include "player/mix_voice.h"
-#include "player/mixer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "player/sources.h"
-#include "player/tempo.h"
 #include "resources/builtin_module.h"
+#include "sequencer/tempo.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<uint8_t> read_corpus_module(const char* name) {
 void render_song(benchmark::State& state, const uint8_t* module, size_t size) {
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
-  if (!player_load(*player, module, size, PLAY_FROM_MEMORY, &error)) {
+  if (!prepare_playback(*player, module, size, PLAY_FROM_MEMORY, &error)) {
     state.SkipWithError(error.text);
     return;
   }
@@ -45,7 +45,7 @@ void render_song(benchmark::State& state, const uint8_t* module, size_t size) {
   }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(frames) / OUTPUT_RATE, benchmark::Counter::kIsRate);
-  player_unload(*player);
+  unload_module(*player);
 }
 
 void BM_RenderBuiltinModule(benchmark::State& state) {

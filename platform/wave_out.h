@@ -8,10 +8,11 @@
 
 #include <cstdint>
 
-constexpr uint32_t WAVE_OUT_RATE = 48000;
-constexpr uint32_t WAVE_OUT_CHANNELS = 2;
-constexpr uint32_t WAVE_OUT_BITS = 16;
-constexpr uint32_t WAVE_OUT_FRAME_BYTES = WAVE_OUT_CHANNELS * WAVE_OUT_BITS / 8;
+// The output format, which the whole engine renders in.
+constexpr uint32_t OUTPUT_RATE = 48000;  // frames per second
+constexpr uint32_t OUTPUT_CHANNELS = 2;  // left, then right
+constexpr uint32_t OUTPUT_BITS = 16;     // signed samples
+constexpr uint32_t OUTPUT_FRAME_BYTES = OUTPUT_CHANNELS * OUTPUT_BITS / 8;
 
 // Result codes.
 constexpr uint32_t WAVE_OUT_OK = 0;

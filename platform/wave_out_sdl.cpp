@@ -60,9 +60,9 @@ uint32_t sdl_open(WaveOutDevice** out) {
     return WAVE_OUT_ERROR;
   }
   SDL_AudioSpec want{};
-  want.freq = WAVE_OUT_RATE;
+  want.freq = OUTPUT_RATE;
   want.format = AUDIO_S16SYS;
-  want.channels = WAVE_OUT_CHANNELS;
+  want.channels = OUTPUT_CHANNELS;
   want.samples = CALLBACK_FRAMES;
   want.callback = feed;
   want.userdata = device;
@@ -79,8 +79,8 @@ uint32_t sdl_open(WaveOutDevice** out) {
 }
 
 uint32_t sdl_prepare(WaveOutDevice*, WaveHeader* header) {
-  return header && header->data && header->length % WAVE_OUT_FRAME_BYTES == 0 ? WAVE_OUT_OK
-                                                                              : WAVE_OUT_ERROR;
+  return header && header->data && header->length % OUTPUT_FRAME_BYTES == 0 ? WAVE_OUT_OK
+                                                                            : WAVE_OUT_ERROR;
 }
 
 uint32_t sdl_write(WaveOutDevice* device, WaveHeader* header) {

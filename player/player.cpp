@@ -7,14 +7,14 @@
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "player/player_instance.h"
-#include "player/player_load.h"
 #include "player/player_state.h"
+#include "player/prepare_playback.h"
+#include "player/release_playback.h"
+#include "player/render_block.h"
 #include "player/render_thread.h"
-#include "player/teardown.h"
 
 namespace {
 
-constexpr int32_t MAX_VOLUME = 64;
 constexpr int32_t VOLUME_DIVISOR_BASE = 80;  // volume v in 1..64 divides by 80 - v
 constexpr size_t ERROR_TEXT_SIZE = 128;
 constexpr uint32_t PLAYING = 1;  // player_play's result on success
@@ -36,16 +36,6 @@ uint32_t fail(PlayerFailure what, const char* reason) {
   return 0;
 }
 
-// The output bookkeeping starts again with the ring's first frame.
-void reset_output() {
-  player.position_query = 0;
-  player.output_frames = 0;
-  player.end_output_frame = NO_OUTPUT_END;
-  player.device_frames = 0;
-  player.blocks_rendered.store(0, std::memory_order_relaxed);
-  player.song_frame_limit = end_after_frames;
-}
-
 }  // namespace
 
 PlayerState& player_instance() {
@@ -63,15 +53,15 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
   // and starts the song clock); a failed open shows as a failed write below.
   wave_out_open(&player.device);
   LoadError load_error{};
-  if (!player_load(player, source, size_or_module, flags, &load_error))
+  if (!prepare_playback(player, source, size_or_module, flags, &load_error))
     return fail(PlayerFailure::NOT_LOADED,
                 load_error.text[0] != '\0' ? load_error.text : "not a module");
+  player.song_frame_limit = end_after_frames;
 
   player.header.data = player.ring_buffer;
   player.header.length = RING_BYTES;
   wave_out_prepare(player.device, &player.header);
-  reset_output();
-  for (uint32_t block = 0; block < RING_BLOCKS; ++block) render_next_block(player);
+  for (uint32_t block = 0; block < RING_BLOCKS; ++block) render_block(player);
 
   player.stop_requested.store(0, std::memory_order_relaxed);
   if (wave_out_write(player.device, &player.header) != WAVE_OUT_OK)
@@ -108,10 +98,10 @@ void player_resume() {
 }
 
 int32_t player_set_volume(int32_t volume) {
-  int32_t divisor = UNITY_DIVISOR;
+  int32_t divisor = UNITY_VOLUME_DIVISOR;
   if (volume == 0)
     divisor = SILENT_DIVISOR;
-  else if (volume >= 1 && volume <= MAX_VOLUME)
+  else if (volume >= 1 && volume <= MAX_PLAYER_VOLUME)
     divisor = VOLUME_DIVISOR_BASE - volume;
   player.volume_divisor.store(divisor, std::memory_order_relaxed);
   return divisor;

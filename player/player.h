@@ -6,14 +6,17 @@
 
 #include <cstdint>
 
-#include "player/sources.h"  // PLAY_FROM_MEMORY, PLAY_FROM_FILE
+#include "mixer/block_conversion.h"  // UNITY_VOLUME_DIVISOR
+#include "player/sources.h"          // PLAY_FROM_MEMORY, PLAY_FROM_FILE
 
 constexpr uint32_t PLAY_NO_LOOP = 8;  // end playback at the song's end instead of restarting
 constexpr uint32_t PLAY_PAUSED = 16;  // start paused
 
-// Volume divisors: 16 is unity gain; this one silences every sample.
-constexpr int32_t UNITY_DIVISOR = 16;
+// Volume divisors: UNITY_VOLUME_DIVISOR (16) is unity gain; this one silences every sample.
 constexpr int32_t SILENT_DIVISOR = 2147483600;
+
+// player_set_volume's loudest setting.
+constexpr int32_t MAX_PLAYER_VOLUME = 64;
 
 // Stops whatever plays, then loads and starts a module. `source`: the module's bytes
 // (PLAY_FROM_MEMORY; `size_or_module` their count, read only during the call), a file name
@@ -26,7 +29,8 @@ constexpr int32_t SILENT_DIVISOR = 2147483600;
 uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flags);
 
 // Ends the render thread (waiting for it), closes the device and frees the module.
-// Harmless when idle; also reclaims the thread of a song that ended by itself.
+// Harmless when idle; also reclaims the thread and closes the (silent) device of a song that
+// ended by itself.
 void player_stop();
 
 // Every later player_play ends playback once the song has run `frames` output frames
@@ -38,8 +42,8 @@ void player_end_after(uint64_t frames);
 void player_pause();
 void player_resume();
 
-// 0 silences, 1..64 gives a gain of 16 / (80 - volume), anything else unity. Returns the new
-// divisor. Survives player_stop and later player_play calls.
+// 0 silences, 1..MAX_PLAYER_VOLUME gives a gain of 16 / (80 - volume), anything else unity. Returns
+// the new divisor. Survives player_stop and later player_play calls.
 int32_t player_set_volume(int32_t volume);
 
 // Mean |left| << 16 | mean |right| of the last rendered block; 0 when idle.
@@ -52,7 +56,7 @@ uint32_t player_get_time();
 uint32_t player_get_position();
 
 // Non-zero from a successful player_play until player_stop, or until the render thread has
-// released everything after a no-loop song's end.
+// silenced the device and freed the module after a no-loop song's end.
 uint32_t player_playing();
 
 // What made the last player_play fail; NONE after a success.

@@ -5,19 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "module/source.h"
+#include "mixer/ring_layout.h"
 #include "platform/wave_out.h"
-#include "sequencer/channel.h"
+#include "sequencer/sequencer.h"
 
 struct Heap;
 struct WaveOutDevice;
-
-constexpr uint32_t BLOCK_FRAMES = 1024;
-constexpr uint32_t RING_BLOCKS = 16;
-constexpr uint32_t RING_FRAMES = BLOCK_FRAMES * RING_BLOCKS;
-constexpr uint32_t OUTPUT_CHANNELS = 2;  // left, then right
-constexpr uint32_t FRAME_BYTES = OUTPUT_CHANNELS * sizeof(int16_t);
-constexpr uint32_t RING_BYTES = RING_FRAMES * FRAME_BYTES;
 
 // BlockStats::position: order << 16 | row.
 constexpr uint32_t POSITION_ORDER_SHIFT = 16;
@@ -35,8 +28,6 @@ struct PlayerState {
   Sequencer sequencer;   // song, channels, voices: touched only by the rendering thread
   Heap* heap = nullptr;  // all module data; null when no module is loaded
   uint8_t no_loop = 0;   // stop at the song's end instead of restarting
-  SourceTable source{};  // copy of the table chosen by player_play
-  SourceState source_state{};
 
   // Song end in no-loop mode: set by the song clock when the last row has played all its
   // ticks; end_frame is then the output frame (counted from the start) where the song ends.

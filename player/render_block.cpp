@@ -1,11 +1,15 @@
 #include "player/render_block.h"
 
 #include <algorithm>
+#include <cassert>
 
-#include "player/block_conversion.h"
+#include "mixer/block_conversion.h"
 #include "player/song_clock.h"
 
 void render_block(PlayerState& player) {
+  assert(player.next_block < RING_BLOCKS && "next_block names one of the ring's blocks");
+  const bool ended_before = player.song_ended;
+  const uint64_t song_frames_before = player.frames_rendered;
   const uint32_t k = player.next_block;
   MixFrame* part = player.mix_buffer + k * BLOCK_FRAMES;
   std::fill(part, part + BLOCK_FRAMES, MixFrame{0.0f, 0.0f});
@@ -22,4 +26,15 @@ void render_block(PlayerState& player) {
                     player.volume_divisor.load(std::memory_order_relaxed));
   player.next_block = (k + 1) % RING_BLOCKS;
   player.block_stats[player.next_block].levels.store(levels, std::memory_order_relaxed);
+
+  if (!ended_before && player.song_ended) {
+    // The song ran unpaused through this block up to its end, so the end lies as far into the
+    // block as the song's own frame count moved.
+    uint64_t into_block =
+        player.end_frame > song_frames_before ? player.end_frame - song_frames_before : 0;
+    if (into_block > BLOCK_FRAMES) into_block = BLOCK_FRAMES;
+    player.end_output_frame = player.output_frames + into_block;
+  }
+  player.output_frames += BLOCK_FRAMES;
+  player.blocks_rendered.fetch_add(1, std::memory_order_release);
 }

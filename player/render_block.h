@@ -1,6 +1,6 @@
 // Rendering one ring block: the song clock and the mixer over the block's part of the float
 // mix, then the conversion into the ring and the block's statistics. No device, no thread:
-// the render thread and the offline renderer both call this.
+// the pre-fill, the render thread and the offline renderer all call this.
 //
 // Real-time rules: allocates nothing, takes no lock, makes no system call.
 #pragma once
@@ -10,5 +10,6 @@
 // Renders ring block next_block (its frames at ring_buffer + 2 * BLOCK_FRAMES * next_block)
 // and moves next_block on. Unless paused, the song advances over the block and the block's
 // time and position entries are written; paused, the block is silent and the song stands
-// still. The levels of the block land in the entry of the block after it.
+// still. The levels of the block land in the entry of the block after it. Keeps the count of
+// output frames and, once the song has ended in this block, where in the output it ended.
 void render_block(PlayerState& player);

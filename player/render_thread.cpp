@@ -3,8 +3,8 @@
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "player/player_state.h"
+#include "player/release_playback.h"
 #include "player/render_block.h"
-#include "player/teardown.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 void track_device(PlayerState& player) {
   uint32_t bytes = player.position_query;
   wave_out_position(player.device, &bytes);
-  player.device_frames += (bytes - player.position_query) / FRAME_BYTES;  // wraps correctly
+  player.device_frames += (bytes - player.position_query) / OUTPUT_FRAME_BYTES;  // wraps correctly
   player.position_query = bytes;
 }
 
@@ -22,22 +22,6 @@ bool end_heard(const PlayerState& player) {
 }
 
 }  // namespace
-
-void render_next_block(PlayerState& player) {
-  const bool ended_before = player.song_ended;
-  const uint64_t song_frames_before = player.frames_rendered;
-  render_block(player);
-  if (!ended_before && player.song_ended) {
-    // The song ran unpaused through this block up to its end, so the end lies as far into the
-    // block as the song's own frame count moved.
-    uint64_t into_block =
-        player.end_frame > song_frames_before ? player.end_frame - song_frames_before : 0;
-    if (into_block > BLOCK_FRAMES) into_block = BLOCK_FRAMES;
-    player.end_output_frame = player.output_frames + into_block;
-  }
-  player.output_frames += BLOCK_FRAMES;
-  player.blocks_rendered.fetch_add(1, std::memory_order_release);
-}
 
 void render_thread_main(void* raw) {
   PlayerState& player = *static_cast<PlayerState*>(raw);
@@ -53,7 +37,7 @@ void render_thread_main(void* raw) {
         uint32_t expected = 0;
         if (player.stop_requested.compare_exchange_strong(expected, STOP_AT_SONG_END,
                                                           std::memory_order_acq_rel)) {
-          release_playback(player);
+          silence_playback(player);
           player.playing.store(0, std::memory_order_release);
         }
         return;
@@ -63,7 +47,7 @@ void render_thread_main(void* raw) {
         player.play_block.store(
             (player.play_block.load(std::memory_order_relaxed) + 1) % RING_BLOCKS,
             std::memory_order_relaxed);
-      render_next_block(player);
+      render_block(player);
     }
   }
 }

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "player/player_load.h"
+#include "module/effect_numbers.h"
+#include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/row_processing.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr uint8_t EFFECT_EXTENDED = 0x0E;
 constexpr uint8_t EXTENDED_PATTERN_LOOP = 6;
 
 // One flag per (order, row) of the song, rows counted by each order's pattern.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "module/song.h"
-#include "player/tempo.h"
+#include "sequencer/tempo.h"
 
 // Song time beyond which a flow that never repeats a row is cut off (pattern loops in several
 // channels can nest into very long, though finite, flows).

@@ -1,10 +1,10 @@
-// Per-channel sequencer state, and the record that holds a playing song's whole world.
+// Per-channel sequencer state.
 #pragma once
 
 #include <cstdint>
 
+#include "mixer/mixer.h"
 #include "module/song.h"
-#include "player/mixer.h"
 
 // Update flags: what the voice update must recompute this tick.
 constexpr uint8_t UPDATE_FREQUENCY = 1;
@@ -68,12 +68,4 @@ struct Channel {
   int8_t fine_volume_slide;  // shared by EAx (stores -x) and EBx (stores x)
   uint8_t fine_up_speed;
   uint8_t fine_down_speed;
-};
-
-// Everything the sequencer and the mixer work on for one playing song. The player holds one;
-// tests make their own.
-struct Sequencer {
-  Song song;
-  Channel channels[MAX_CHANNELS];
-  Voice voices[VOICE_COUNT];
 };

@@ -5,6 +5,10 @@
 
 #include "sequencer/channel.h"
 
+// Envelope values run 0..64; a panning envelope at 32 leaves the panning as it is.
+constexpr int32_t ENVELOPE_MAX_VALUE = 64;
+constexpr int32_t PANNING_ENVELOPE_CENTRE = 32;
+
 enum class EnvelopeKind { volume, panning };
 
 // Advances one of the channel's envelopes by one tick, with sustain, loop and end.

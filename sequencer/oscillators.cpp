@@ -24,7 +24,6 @@ constexpr int32_t SQUARE_VALUE = 255;
 constexpr int32_t VIBRATO_SHIFT = 5;
 constexpr int32_t VIBRATO_GRAIN = ~3;  // vibrato offsets are whole multiples of 4
 constexpr int32_t TREMOLO_SHIFT = 6;
-constexpr int32_t MAX_VOLUME = 64;
 
 constexpr uint8_t WAVEFORM_BITS = 3;
 
@@ -81,7 +80,8 @@ void tremolo_step(Channel& channel) {
   const int32_t depth = (channel.tremolo_depth * value) >> TREMOLO_SHIFT;
   const int32_t volume = channel.volume;
   if (phase >= 0) {
-    channel.volume_offset = volume + depth > MAX_VOLUME ? MAX_VOLUME - volume : depth;
+    channel.volume_offset =
+        volume + depth > MAX_CHANNEL_VOLUME ? MAX_CHANNEL_VOLUME - volume : depth;
   } else {
     channel.volume_offset = volume < depth ? -volume : -depth;
   }

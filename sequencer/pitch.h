@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "module/song.h"
-#include "player/tempo.h"
+#include "sequencer/tempo.h"
 
 // The mixer's step must stay below this many frames per output frame.
 constexpr int32_t STEP_LIMIT_FRAMES = 256;

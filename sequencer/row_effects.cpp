@@ -2,13 +2,13 @@
 // the later ticks (tick_effects.cpp). Extended effects live in extended_effects.cpp.
 #include <algorithm>
 
-#include "player/tempo.h"
 #include "sequencer/effect_units.h"
 #include "sequencer/effects.h"
 #include "sequencer/envelopes.h"
 #include "sequencer/extended_effects.h"
 #include "sequencer/oscillators.h"
 #include "sequencer/period_slide.h"
+#include "sequencer/tempo.h"
 
 namespace {
 

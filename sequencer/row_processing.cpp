@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "module/effect_numbers.h"
 #include "sequencer/effects.h"
 #include "sequencer/envelopes.h"
 #include "sequencer/nibbles.h"
@@ -13,16 +14,10 @@
 
 namespace {
 
-constexpr uint8_t EFFECT_TONE_PORTAMENTO = 0x03;
-constexpr uint8_t EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE = 0x05;
-constexpr uint8_t EFFECT_TREMOLO = 0x07;
-constexpr uint8_t EFFECT_KEY_OFF = 0x14;
 constexpr uint8_t LAST_PATTERN_NOTE = 96;
 constexpr uint8_t LAST_ROW_INSTRUMENT = 128;  // higher numbers leave the channel's instrument
 constexpr uint8_t VOLUME_TONE_PORTAMENTO = 0xF0;
 constexpr int32_t FULL_FADEOUT = 65536;
-constexpr int32_t FULL_VOLUME_ENVELOPE = 64;
-constexpr int32_t CENTRE_PANNING_ENVELOPE = 32;
 constexpr uint8_t TREMOLO_KEEPS_PHASE = 4;  // waveform controls 4..7 keep the phase on a start
 constexpr uint8_t TREMOLO_CONTROL_LAST_KEEPING = 7;
 constexpr uint8_t VIBRATO_KEEPS_PHASE = 4;  // vibrato control 4 and above keep the phase
@@ -114,8 +109,8 @@ const Pattern& process_row(Sequencer& sequencer) {
 void start_instrument(Channel& channel, const Sample& sample) {
   channel.volume = sample.volume;
   channel.panning = sample.panning;
-  channel.volume_envelope_value = FULL_VOLUME_ENVELOPE;
-  channel.panning_envelope_value = CENTRE_PANNING_ENVELOPE;
+  channel.volume_envelope_value = ENVELOPE_MAX_VALUE;
+  channel.panning_envelope_value = PANNING_ENVELOPE_CENTRE;
   channel.fadeout_volume = FULL_FADEOUT;
   channel.volume_envelope_tick = 0;
   channel.volume_envelope_point = 0;

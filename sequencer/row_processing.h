@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sequencer/channel.h"
+#include "sequencer/sequencer.h"
 
 // Processes the current row (Song::order, Song::row) of every channel in use and returns the
 // current pattern. Precondition: the row is below that pattern's row_count.

@@ -1,7 +1,7 @@
 // The sequencer's work at every tick of a row but the first.
 #pragma once
 
-#include "sequencer/channel.h"
+#include "sequencer/sequencer.h"
 
 // Envelopes, fadeout, the volume column, the row's effect and the voice update of every
 // channel in use, for the current tick of the current row.

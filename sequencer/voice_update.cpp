@@ -8,14 +8,14 @@
 #include <cstdlib>
 
 #include "sequencer/auto_vibrato.h"
+#include "sequencer/effect_units.h"
+#include "sequencer/envelopes.h"
 #include "sequencer/pitch.h"
 
 namespace {
 
-constexpr int32_t MAX_VOLUME = 64;
 constexpr int32_t MAX_PANNING = 255;
 constexpr int32_t PANNING_CENTRE = 128;
-constexpr int32_t PANNING_ENVELOPE_CENTRE = 32;
 // The envelope's pull is (128 - distance from the centre) >> 5: 4 at the centre, 0 at the sides.
 constexpr int PANNING_REACH_SHIFT = 5;
 constexpr uint32_t PAIR_OFFSET = VOICE_COUNT / 2;  // channel k owns voices k and k + 32
@@ -109,7 +109,7 @@ void update_voice(const Song& song, Channel& channel, const Sample& sample,
                   const Instrument& instrument) {
   auto_vibrato_step(channel, instrument);
   if (channel.flags & START_NOTE) start_note(channel, sample);
-  channel.volume = std::clamp(channel.volume, 0, MAX_VOLUME);
+  channel.volume = std::clamp(channel.volume, 0, MAX_CHANNEL_VOLUME);
   if (channel.flags & UPDATE_VOLUME) update_volume(song, channel);
   if (channel.flags & UPDATE_PANNING) update_panning(channel);
   if (channel.flags & STOP_VOICE) stop_voice(*channel.voice);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 struct AdpcmEncoding {
   std::array<int8_t, XM_ADPCM_TABLE_ENTRIES> table;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 // Instrument numbers as the patterns use them (1-based).
 enum BuiltinInstrument : uint8_t {

@@ -3,6 +3,6 @@
 // theme again), looping back to the theme.
 #pragma once
 
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 XmModule compose_builtin_module();

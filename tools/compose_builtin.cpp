@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "module/effect_numbers.h"
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 #include "tools/builtin_tune.h"
 
 namespace {

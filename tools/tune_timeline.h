@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 constexpr uint8_t VOLUME_COLUMN_SET = 0x10;  // volume column: set volume 0..64 is 0x10 + v
 

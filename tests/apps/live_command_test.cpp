@@ -18,7 +18,7 @@
 #include "apps/live_line.h"
 #include "apps/options.h"
 #include "apps/terminal.h"
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 namespace {
 

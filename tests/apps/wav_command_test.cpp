@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "player/player.h"
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "player/song_duration.h"
 #include "tests/player/loaded_player.h"
@@ -215,7 +215,7 @@ TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
     const std::vector<uint8_t> bytes = read_file(path);
     auto player = std::make_unique<PlayerState>();
     LoadError error{};
-    ASSERT_NE(player_load(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
+    ASSERT_NE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
         << error.text;
     const SongDuration duration = song_duration(player->sequencer.song);
     EXPECT_FALSE(duration.capped);
@@ -225,7 +225,7 @@ TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
         clock_frames += player->sequencer.song.frames_per_tick;
       EXPECT_EQ(clock_frames, duration.frames);
     }
-    player_unload(*player);
+    unload_module(*player);
 
     Options options;
     options.file = path.c_str();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "load_helpers.h"
-#include "tests/support/xm_writer.h"
+#include "module/xm_writer.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ TEST_F(SdlDevice, DummyDriverPlaysTheRingAndCountsBytes) {
   ASSERT_EQ(wave_out_write(device, &header), WAVE_OUT_OK);
   // Past the end of the ring: the buffer plays on from its start.
   EXPECT_TRUE(wait_for([&] { return position_of(device) > 2 * RING_TEST_BYTES; }));
-  EXPECT_EQ(position_of(device) % WAVE_OUT_FRAME_BYTES, 0u);
+  EXPECT_EQ(position_of(device) % OUTPUT_FRAME_BYTES, 0u);
   EXPECT_NE(wave_out_unprepare(device, &header), WAVE_OUT_OK);  // still playing
   EXPECT_EQ(wave_out_reset(device), WAVE_OUT_OK);
   EXPECT_EQ(position_of(device), 0u);

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "module/xm_writer.h"
 #include "player/player.h"
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "player/song_clock.h"
-#include "tests/support/xm_writer.h"
 
 struct SongPosition {
   int32_t order;
@@ -60,9 +60,10 @@ struct LoadedPlayer {
   bool loaded = false;
 
   explicit LoadedPlayer(const XmModule& module, uint32_t flags = 0) : bytes(write_xm(module)) {
-    loaded = player_load(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY | flags, &error);
+    loaded =
+        prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY | flags, &error);
   }
-  ~LoadedPlayer() { player_unload(*player); }
+  ~LoadedPlayer() { unload_module(*player); }
   LoadedPlayer(const LoadedPlayer&) = delete;
   LoadedPlayer& operator=(const LoadedPlayer&) = delete;
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "module/xm_writer.h"
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "platform/wave_out_test.h"
@@ -15,7 +16,6 @@
 #include "player/player_instance.h"
 #include "player/player_state.h"
 #include "tests/support/wait_for.h"
-#include "tests/support/xm_writer.h"
 
 constexpr uint32_t BLOCK_BYTES = BLOCK_FRAMES * 4;
 constexpr uint32_t FRAMES_PER_TICK_AT_125 = 960;
@@ -87,7 +87,8 @@ class OnTestDevice : public ::testing::Test {
   }
 
   // Moves the device to `frame` in steps of at most eight blocks, each time waiting until the
-  // thread has rendered every block the device has left behind (or has ended playback).
+  // thread has rendered every block the device has left behind (or has silenced the device at
+  // a song's end).
   void play_device_to(uint64_t frame) {
     while (position_frames < frame) {
       uint64_t step = frame - position_frames;
@@ -96,7 +97,7 @@ class OnTestDevice : public ::testing::Test {
       wave_out_test_set_position(static_cast<uint32_t>(position_frames * 4));
       const uint32_t expected = RING_BLOCKS + static_cast<uint32_t>(position_frames / BLOCK_FRAMES);
       ASSERT_TRUE(wait_for([&] {
-        return blocks_rendered() >= expected || !wave_out_test_is_open();
+        return blocks_rendered() >= expected || !wave_out_test_is_playing();
       })) << "at frame "
           << position_frames;
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "output_fixture.h"
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 #include "player/render_block.h"
 
 namespace {
@@ -83,10 +83,10 @@ std::vector<uint8_t> melody_module() {
 // The song rendered offline through render_block, once through: what --wav writes.
 std::vector<int16_t> render_offline(const std::vector<uint8_t>& module, uint64_t frames) {
   auto offline = std::make_unique<PlayerState>();
-  offline->volume_divisor.store(UNITY_DIVISOR);
-  EXPECT_NE(
-      player_load(*offline, module.data(), module.size(), PLAY_FROM_MEMORY | PLAY_NO_LOOP, nullptr),
-      0u);
+  offline->volume_divisor.store(UNITY_VOLUME_DIVISOR);
+  EXPECT_NE(prepare_playback(*offline, module.data(), module.size(),
+                             PLAY_FROM_MEMORY | PLAY_NO_LOOP, nullptr),
+            0u);
   std::vector<int16_t> samples;
   while (samples.size() < frames * 2) {
     const uint32_t block = offline->next_block;
@@ -95,7 +95,7 @@ std::vector<int16_t> render_offline(const std::vector<uint8_t>& module, uint64_t
     samples.insert(samples.end(), ring, ring + BLOCK_FRAMES * 2);
   }
   samples.resize(frames * 2);
-  player_unload(*offline);
+  unload_module(*offline);
   return samples;
 }
 

@@ -6,12 +6,10 @@
 
 #include <array>
 
+#include "module/effect_numbers.h"
 #include "tests/player/loaded_player.h"
 
 namespace {
-
-constexpr uint8_t EFFECT_BREAK = 0x0D;
-constexpr uint8_t EFFECT_SPEED = 0x0F;
 
 struct TempoCase {
   uint16_t bpm;
@@ -76,7 +74,7 @@ TEST(SongClock, RestartPositionIsTakenAfterTheLastOrderUnlessOutOfRange) {
 
 TEST(SongClock, SpeedZeroMakesEveryTickARowStart) {
   XmModule module = module_of_patterns({8}, {0}, 6);
-  module.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_SPEED, 0x00};
+  module.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_SPEED_TEMPO, 0x00};
   LoadedPlayer loaded(module);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   loaded.row_starts(1);
@@ -104,7 +102,7 @@ TEST(SongClock, PatternBreaksLandInsideTheNextPatternOrAtItsStart) {
   }};
   for (const BreakCase& c : cases) {
     XmModule module = module_of_patterns({c.pattern_rows, c.next_pattern_rows}, {0, 1}, 1);
-    module.patterns[0].at(1, 0) = {0, 0, 0, EFFECT_BREAK, c.break_row_parameter};
+    module.patterns[0].at(1, 0) = {0, 0, 0, EFFECT_PATTERN_BREAK, c.break_row_parameter};
     LoadedPlayer loaded(module);
     ASSERT_TRUE(loaded.loaded) << loaded.error.text;
     const std::vector<SongPosition> starts = loaded.row_starts(4);
@@ -116,7 +114,7 @@ TEST(SongClock, PatternBreaksLandInsideTheNextPatternOrAtItsStart) {
 
 TEST(SongClock, BreakBeyondTheRowsOnTheLastOrderEndsANoLoopSong) {
   XmModule module = module_of_patterns({4}, {0}, 1);
-  module.patterns[0].at(1, 0) = {0, 0, 0, EFFECT_BREAK, 0x10};
+  module.patterns[0].at(1, 0) = {0, 0, 0, EFFECT_PATTERN_BREAK, 0x10};
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   EXPECT_EQ(loaded.row_starts(10), (std::vector<SongPosition>{{0, 0}, {0, 1}}));
@@ -125,7 +123,7 @@ TEST(SongClock, BreakBeyondTheRowsOnTheLastOrderEndsANoLoopSong) {
 TEST(SongClock, BreakInsideTheRowsOnTheLastOrderWrapsToOrderZeroEvenWithoutLoop) {
   XmModule module = module_of_patterns({4, 4}, {0, 1}, 1);
   module.restart = 1;
-  module.patterns[1].at(0, 0) = {0, 0, 0, EFFECT_BREAK, 0x02};
+  module.patterns[1].at(0, 0) = {0, 0, 0, EFFECT_PATTERN_BREAK, 0x02};
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   const std::vector<SongPosition> starts = loaded.row_starts(6);

@@ -5,15 +5,12 @@
 
 #include <array>
 
+#include "module/effect_numbers.h"
 #include "tests/player/loaded_player.h"
 
 namespace {
 
 constexpr uint32_t TICK = 960;  // frames per tick at 125 BPM
-constexpr uint8_t EFFECT_JUMP = 0x0B;
-constexpr uint8_t EFFECT_BREAK = 0x0D;
-constexpr uint8_t EFFECT_EXTENDED = 0x0E;
-constexpr uint8_t EFFECT_SPEED = 0x0F;
 
 struct Placed {
   uint8_t pattern;
@@ -39,21 +36,21 @@ std::vector<DurationCase> duration_cases() {
        {4, 4},
        {0, 1},
        1,
-       {{1, 3, 0, {0, 0, 0, EFFECT_JUMP, 0}}},
+       {{1, 3, 0, {0, 0, 0, EFFECT_POSITION_JUMP, 0}}},
        8 * TICK,
        true},
       {"break into an earlier row on the last order",
        {4, 4},
        {0, 1},
        1,
-       {{1, 1, 0, {0, 0, 0, EFFECT_BREAK, 0x02}}},
+       {{1, 1, 0, {0, 0, 0, EFFECT_PATTERN_BREAK, 0x02}}},
        6 * TICK,
        true},
       {"jump forward skips rows and ends",
        {4, 4, 4},
        {0, 1, 2},
        1,
-       {{0, 1, 0, {0, 0, 0, EFFECT_JUMP, 2}}},
+       {{0, 1, 0, {0, 0, 0, EFFECT_POSITION_JUMP, 2}}},
        6 * TICK,
        false},
       {"pattern loop three times",
@@ -74,7 +71,8 @@ std::vector<DurationCase> duration_cases() {
        {4},
        {0},
        6,
-       {{0, 0, 0, {0, 0, 0, EFFECT_SPEED, 0x03}}, {0, 0, 1, {0, 0, 0, EFFECT_SPEED, 0x20}}},
+       {{0, 0, 0, {0, 0, 0, EFFECT_SPEED_TEMPO, 0x03}},
+        {0, 0, 1, {0, 0, 0, EFFECT_SPEED_TEMPO, 0x20}}},
        4 * 3 * 3750,
        false},
       {"pattern delay",

@@ -7,6 +7,7 @@
 
 #include "module/effect_numbers.h"
 #include "module/song.h"
+#include "platform/wave_out.h"
 #include "player/song_duration.h"
 #include "tests/module/load_helpers.h"
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "sequencer/channel.h"
+#include "module/effect_numbers.h"
 #include "sequencer/effects.h"
 #include "sequencer/nibbles.h"
+#include "sequencer/sequencer.h"
 
 struct EffectBench {
   std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
@@ -67,25 +68,3 @@ struct EffectBench {
 };
 
 // Effect numbers by their letters.
-constexpr uint8_t EFFECT_PORTAMENTO_UP = 0x1;
-constexpr uint8_t EFFECT_PORTAMENTO_DOWN = 0x2;
-constexpr uint8_t EFFECT_TONE_PORTAMENTO = 0x3;
-constexpr uint8_t EFFECT_VIBRATO = 0x4;
-constexpr uint8_t EFFECT_TONE_PORTAMENTO_SLIDE = 0x5;
-constexpr uint8_t EFFECT_VIBRATO_SLIDE = 0x6;
-constexpr uint8_t EFFECT_TREMOLO = 0x7;
-constexpr uint8_t EFFECT_PANNING = 0x8;
-constexpr uint8_t EFFECT_OFFSET = 0x9;
-constexpr uint8_t EFFECT_VOLUME_SLIDE = 0xA;
-constexpr uint8_t EFFECT_JUMP = 0xB;
-constexpr uint8_t EFFECT_VOLUME = 0xC;
-constexpr uint8_t EFFECT_BREAK = 0xD;
-constexpr uint8_t EFFECT_EXTENDED = 0xE;
-constexpr uint8_t EFFECT_SPEED = 0xF;
-constexpr uint8_t EFFECT_GLOBAL_VOLUME = 0x10;
-constexpr uint8_t EFFECT_GLOBAL_SLIDE = 0x11;
-constexpr uint8_t EFFECT_ENVELOPE_POSITION = 0x15;
-constexpr uint8_t EFFECT_PANNING_SLIDE = 0x19;
-constexpr uint8_t EFFECT_RETRIGGER = 0x1B;
-constexpr uint8_t EFFECT_TREMOR = 0x1D;
-constexpr uint8_t EFFECT_EXTRA_FINE = 0x21;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "module/effect_numbers.h"
 #include "song_bench.h"
 
 namespace {
@@ -11,7 +12,6 @@ constexpr uint8_t C4 = 49;  // pattern notes are 1-based
 constexpr uint8_t E4 = 53;
 constexpr uint8_t C5 = 61;
 constexpr int32_t C4_PERIOD = 4608;  // linear frequencies, finetune 0
-constexpr uint8_t EXTENDED = 0xE;
 
 XmModule song_with(uint16_t channels, std::vector<XmPattern> patterns,
                    std::vector<uint8_t> orders = {0}) {
@@ -53,8 +53,8 @@ TEST(EffectSong, BreakOnTheLastOrderWrapsToTheFirst) {
 
 TEST(EffectSong, PatternLoopPlaysItsRowsFourTimes) {
   XmPattern pattern;
-  pattern.at(1, 0) = {.effect = EXTENDED, .parameter = 0x60};
-  pattern.at(3, 0) = {.effect = EXTENDED, .parameter = 0x63};
+  pattern.at(1, 0) = {.effect = EFFECT_EXTENDED, .parameter = 0x60};
+  pattern.at(3, 0) = {.effect = EFFECT_EXTENDED, .parameter = 0x63};
   SongBench bench(song_with(1, {pattern}));
   ASSERT_TRUE(bench.loaded);
   int plays_of_row_2 = 0;
@@ -71,9 +71,9 @@ TEST(EffectSong, PatternLoopPlaysItsRowsFourTimes) {
 TEST(EffectSong, CutAndDelayFireInsideAPatternDelay) {
   // EE1 at speed 6 makes row 0 last 12 ticks.
   XmPattern pattern;
-  pattern.at(0, 0) = {.note = C4, .instrument = 1, .effect = EXTENDED, .parameter = 0xC9};
-  pattern.at(0, 1) = {.note = C4, .instrument = 1, .effect = EXTENDED, .parameter = 0xD8};
-  pattern.at(0, 2) = {.effect = EXTENDED, .parameter = 0xE1};
+  pattern.at(0, 0) = {.note = C4, .instrument = 1, .effect = EFFECT_EXTENDED, .parameter = 0xC9};
+  pattern.at(0, 1) = {.note = C4, .instrument = 1, .effect = EFFECT_EXTENDED, .parameter = 0xD8};
+  pattern.at(0, 2) = {.effect = EFFECT_EXTENDED, .parameter = 0xE1};
   SongBench bench(song_with(3, {pattern}));
   ASSERT_TRUE(bench.loaded);
   int ticks = 0;
@@ -93,7 +93,7 @@ TEST(EffectSong, NoteDelayKeepsTheOldNoteUntilItsTick) {
   pattern.at(0, 0) = {
       .note = C4, .instrument = 1, .volume = 0x50, .effect = 0x8, .parameter = 0x20};
   pattern.at(1, 0) = {
-      .note = C5, .instrument = 1, .volume = 0x20, .effect = EXTENDED, .parameter = 0xD3};
+      .note = C5, .instrument = 1, .volume = 0x20, .effect = EFFECT_EXTENDED, .parameter = 0xD3};
   XmModule module = song_with(1, {pattern});
   // A falling volume envelope moves on every tick; the delay must keep it from the old voice.
   module.instruments[0].volume_envelope.points = {{0, 64}, {100, 0}};
@@ -124,7 +124,8 @@ TEST(EffectSong, NoteDelayBeyondTheRowNeverStartsTheNote) {
   for (const uint8_t parameter : {0xD0, 0xD6, 0xDF}) {
     XmPattern pattern;
     pattern.at(0, 0) = {.note = C4, .instrument = 1};
-    pattern.at(1, 0) = {.note = C5, .instrument = 1, .effect = EXTENDED, .parameter = parameter};
+    pattern.at(1, 0) = {
+        .note = C5, .instrument = 1, .effect = EFFECT_EXTENDED, .parameter = parameter};
     SongBench bench(song_with(1, {pattern}));
     ASSERT_TRUE(bench.loaded);
     bench.finish_row();
@@ -137,7 +138,7 @@ TEST(EffectSong, NoteDelayBeyondTheRowNeverStartsTheNote) {
 
 TEST(EffectSong, RetriggerHandsTheOldNoteToThePartnerVoice) {
   XmPattern pattern;
-  pattern.at(0, 0) = {.note = C4, .instrument = 1, .effect = EXTENDED, .parameter = 0x92};
+  pattern.at(0, 0) = {.note = C4, .instrument = 1, .effect = EFFECT_EXTENDED, .parameter = 0x92};
   SongBench bench(song_with(1, {pattern}));
   ASSERT_TRUE(bench.loaded);
   constexpr std::array<uint32_t, 6> voice_at_tick{0, 0, 32, 32, 0, 0};

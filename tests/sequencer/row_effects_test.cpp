@@ -16,8 +16,8 @@ TEST(RowEffects, TonePortamentoTakesItsSpeedOnlyFromEffectThree) {
   constexpr std::array<Case, 4> cases{{
       {EFFECT_TONE_PORTAMENTO, 0x00, 7, 0x11},
       {EFFECT_TONE_PORTAMENTO, 0x09, 9, 0x11},
-      {EFFECT_TONE_PORTAMENTO_SLIDE, 0x23, 7, 0x23},
-      {EFFECT_TONE_PORTAMENTO_SLIDE, 0x00, 7, 0x11},
+      {EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE, 0x23, 7, 0x23},
+      {EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE, 0x00, 7, 0x11},
   }};
   for (const Case& c : cases) {
     EffectBench bench;
@@ -47,7 +47,7 @@ TEST(RowEffects, VibratoStoresNonZeroNibblesAndSetsOffsetWithoutMoving) {
   EXPECT_EQ(channel.vibrato_depth, 15);
   EXPECT_EQ(channel.period_offset, -120);
   EXPECT_EQ(channel.vibrato_position, 16);
-  bench.row(EFFECT_VIBRATO_SLIDE, 0x04);
+  bench.row(EFFECT_VIBRATO_VOLUME_SLIDE, 0x04);
   EXPECT_EQ(channel.volume_slide, 0x04);
   EXPECT_EQ(channel.vibrato_depth, 15);
   EXPECT_EQ(channel.period_offset, -120);
@@ -82,7 +82,7 @@ TEST(RowEffects, SampleOffsetRepeatsAndStopsAtTheLoopEnd) {
     channel.sample_offset = c.remembered;
     channel.flags = c.flags_before;
     channel.voice->start_offset = 0x7777;
-    bench.row(EFFECT_OFFSET, c.parameter);
+    bench.row(EFFECT_SAMPLE_OFFSET, c.parameter);
     EXPECT_EQ(channel.voice->start_offset, c.start_offset) << "9" << std::hex << int{c.parameter};
     EXPECT_EQ(channel.flags, c.flags_after) << "9" << std::hex << int{c.parameter};
   }
@@ -99,12 +99,12 @@ struct JumpCase {
 TEST(RowEffects, JumpsAndBreaksPickTheNextPosition) {
   // The song has 8 orders.
   constexpr std::array<JumpCase, 6> cases{{
-      {2, EFFECT_JUMP, 0x05, 5, 0},
-      {2, EFFECT_JUMP, 0x08, 0, 0},  // equal to the song length
-      {2, EFFECT_JUMP, 0xFF, 0, 0},
-      {2, EFFECT_BREAK, 0x32, 3, 32},
-      {7, EFFECT_BREAK, 0x32, 0, 32},  // the last order wraps to the first
-      {0, EFFECT_BREAK, 0x1F, 1, 25},  // nibbles are digits at face value
+      {2, EFFECT_POSITION_JUMP, 0x05, 5, 0},
+      {2, EFFECT_POSITION_JUMP, 0x08, 0, 0},  // equal to the song length
+      {2, EFFECT_POSITION_JUMP, 0xFF, 0, 0},
+      {2, EFFECT_PATTERN_BREAK, 0x32, 3, 32},
+      {7, EFFECT_PATTERN_BREAK, 0x32, 0, 32},  // the last order wraps to the first
+      {0, EFFECT_PATTERN_BREAK, 0x1F, 1, 25},  // nibbles are digits at face value
   }};
   for (const JumpCase& c : cases) {
     EffectBench bench;
@@ -118,15 +118,15 @@ TEST(RowEffects, JumpsAndBreaksPickTheNextPosition) {
 TEST(RowEffects, JumpAndBreakInOneRowCombine) {
   EffectBench jump_first;
   jump_first.song.order = 2;
-  jump_first.row(EFFECT_JUMP, 0x05, 0);
-  jump_first.row(EFFECT_BREAK, 0x10, 1);
+  jump_first.row(EFFECT_POSITION_JUMP, 0x05, 0);
+  jump_first.row(EFFECT_PATTERN_BREAK, 0x10, 1);
   EXPECT_EQ(jump_first.song.next_order, 5);
   EXPECT_EQ(jump_first.song.next_row, 10);
 
   EffectBench break_first;
   break_first.song.order = 2;
-  break_first.row(EFFECT_BREAK, 0x10, 0);
-  break_first.row(EFFECT_JUMP, 0x05, 1);
+  break_first.row(EFFECT_PATTERN_BREAK, 0x10, 0);
+  break_first.row(EFFECT_POSITION_JUMP, 0x05, 1);
   EXPECT_EQ(break_first.song.next_order, 5);
   EXPECT_EQ(break_first.song.next_row, 0);
 }
@@ -146,7 +146,7 @@ TEST(RowEffects, SpeedBelowThirtyTwoAndTempoFromIt) {
   for (const Case& c : cases) {
     EffectBench bench;
     bench.song.frames_per_tick = 1;
-    bench.row(EFFECT_SPEED, c.parameter);
+    bench.row(EFFECT_SPEED_TEMPO, c.parameter);
     EXPECT_EQ(bench.song.speed, c.speed) << "F" << std::hex << int{c.parameter};
     EXPECT_EQ(bench.song.frames_per_tick, c.frames_per_tick) << "F" << std::hex << int{c.parameter};
   }
@@ -157,7 +157,7 @@ TEST(RowEffects, GlobalVolumeStopsAtSixtyFour) {
       {{0x00, 0}, {0x20, 32}, {0x41, 64}, {0xFF, 64}}};
   for (const auto& [parameter, volume] : cases) {
     EffectBench bench;
-    bench.row(EFFECT_GLOBAL_VOLUME, parameter);
+    bench.row(EFFECT_SET_GLOBAL_VOLUME, parameter);
     EXPECT_EQ(bench.song.global_volume, volume) << "G" << std::hex << int{parameter};
   }
 }
@@ -210,7 +210,7 @@ TEST(RowEffects, PatternDelayCountsInTicksOfTheCurrentSpeed) {
   EffectBench bench;
   bench.row(EFFECT_EXTENDED, 0xE2);
   EXPECT_EQ(bench.song.pattern_delay, 12);
-  bench.row(EFFECT_SPEED, 0x03);
+  bench.row(EFFECT_SPEED_TEMPO, 0x03);
   EXPECT_EQ(bench.song.pattern_delay, 12);
 }
 
@@ -241,7 +241,7 @@ TEST(RowEffects, EnvelopePositionInterpolatesOrHoldsTheLastPoint) {
     Channel& channel = bench.channel();
     channel.volume_envelope_tick = 99;
     channel.volume_envelope_done = 1 - c.done;
-    bench.row(EFFECT_ENVELOPE_POSITION, c.position);
+    bench.row(EFFECT_SET_ENVELOPE_POSITION, c.position);
     EXPECT_EQ(channel.volume_envelope_point, c.point) << "L" << int{c.position};
     EXPECT_EQ(channel.volume_envelope_value, c.value) << "L" << int{c.position};
     EXPECT_EQ(channel.volume_envelope_tick, c.tick) << "L" << int{c.position};
@@ -255,7 +255,7 @@ TEST(RowEffects, EnvelopePositionNeedsTheEnvelopeOn) {
   bench.instrument.volume_envelope[1] = {10, 32};
   Channel& channel = bench.channel();
   channel.volume_envelope_value = 7;
-  bench.row(EFFECT_ENVELOPE_POSITION, 5);
+  bench.row(EFFECT_SET_ENVELOPE_POSITION, 5);
   EXPECT_EQ(channel.volume_envelope_value, 7);
   EXPECT_EQ(channel.volume_envelope_tick, 0);
 }
@@ -269,14 +269,14 @@ struct FineSlideCase {
 TEST(RowEffects, FineAndExtraFinePortamentoWithTheirMemories) {
   // Remembered before each case: E1 3, E2 3, X1 7, X2 7.
   constexpr std::array<FineSlideCase, 8> cases{{
-      {EFFECT_EXTRA_FINE, 0x15, -5},
+      {EFFECT_EXTRA_FINE_PORTAMENTO, 0x15, -5},
       {EFFECT_EXTENDED, 0x15, -20},
       {EFFECT_EXTENDED, 0x10, -12},
-      {EFFECT_EXTRA_FINE, 0x10, -7},
-      {EFFECT_EXTRA_FINE, 0x25, 5},
+      {EFFECT_EXTRA_FINE_PORTAMENTO, 0x10, -7},
+      {EFFECT_EXTRA_FINE_PORTAMENTO, 0x25, 5},
       {EFFECT_EXTENDED, 0x25, 20},
-      {EFFECT_EXTRA_FINE, 0x20, 7},
-      {EFFECT_EXTRA_FINE, 0x35, 0},
+      {EFFECT_EXTRA_FINE_PORTAMENTO, 0x20, 7},
+      {EFFECT_EXTRA_FINE_PORTAMENTO, 0x35, 0},
   }};
   for (const FineSlideCase& c : cases) {
     EffectBench bench;
@@ -312,10 +312,10 @@ TEST(RowEffects, NoteDelayRestoresTheChannelAsTheRowFoundIt) {
 TEST(RowEffects, StoredParametersAndZeroMemories) {
   EffectBench bench;
   Channel& channel = bench.channel();
-  bench.row(EFFECT_RETRIGGER, 0x80);  // both nibbles, the zero one too
+  bench.row(EFFECT_MULTI_RETRIGGER, 0x80);  // both nibbles, the zero one too
   EXPECT_EQ(channel.retrigger_volume, 8);
   EXPECT_EQ(channel.retrigger_interval, 0);
-  bench.row(EFFECT_RETRIGGER, 0x00);
+  bench.row(EFFECT_MULTI_RETRIGGER, 0x00);
   EXPECT_EQ(channel.retrigger_volume, 8);
   bench.row(EFFECT_TREMOLO, 0x50);
   bench.row(EFFECT_TREMOLO, 0x03);
@@ -324,14 +324,14 @@ TEST(RowEffects, StoredParametersAndZeroMemories) {
   bench.row(EFFECT_EXTENDED, 0x46);
   bench.row(EFFECT_EXTENDED, 0x75);
   EXPECT_EQ(channel.waveforms, 0x56);
-  bench.row(EFFECT_PANNING, 0x00);
+  bench.row(EFFECT_SET_PANNING, 0x00);
   EXPECT_EQ(channel.panning, 0);
   EXPECT_TRUE(channel.flags & UPDATE_PANNING);
   bench.row(EFFECT_EXTENDED, 0x8F);
   EXPECT_EQ(channel.panning, 0xF0);
   bench.row(EFFECT_EXTENDED, 0x5B);
   EXPECT_EQ(bench.sample.finetune, 11);
-  bench.row(EFFECT_VOLUME, 0xFF);
+  bench.row(EFFECT_SET_VOLUME, 0xFF);
   EXPECT_EQ(channel.volume, 0xFF);
 }
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "module/xm_loader.h"
+#include "module/xm_writer.h"
 #include "platform/heap.h"
-#include "player/module_loading.h"
-#include "player/player_load.h"
+#include "player/load_song.h"
+#include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "player/sources.h"
-#include "sequencer/channel.h"
-#include "tests/support/xm_writer.h"
+#include "sequencer/sequencer.h"
 
 // One instrument whose single sample plays every note: `frames` frames, looped forward over
 // frames loop_start.. when loop_length is not 0, at the sample volume given.
@@ -42,7 +42,7 @@ struct SongBench {
   explicit SongBench(const XmModule& module) : SongBench(write_xm(module)) {}
   explicit SongBench(std::vector<uint8_t> file) : bytes(std::move(file)) {
     LoadError error{};
-    loaded = load_module(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    loaded = load_song(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
     if (loaded) start_sequencer(*sequencer);
   }
   ~SongBench() { heap_destroy(heap); }

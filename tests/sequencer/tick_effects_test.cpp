@@ -61,7 +61,7 @@ TEST(TickEffects, VolumeSlideUpWinsAndIsNotClamped) {
   constexpr std::array<Case, 5> cases{
       {{0x30, 20, 23}, {0x03, 20, 17}, {0x33, 20, 23}, {0xF0, 64, 79}, {0x0F, 2, -13}}};
   for (const uint8_t effect :
-       {EFFECT_VOLUME_SLIDE, EFFECT_TONE_PORTAMENTO_SLIDE, EFFECT_VIBRATO_SLIDE}) {
+       {EFFECT_VOLUME_SLIDE, EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE, EFFECT_VIBRATO_VOLUME_SLIDE}) {
     for (const Case& c : cases) {
       EffectBench bench;
       Channel& channel = bench.channel();
@@ -99,7 +99,7 @@ TEST(TickEffects, PanningAndGlobalVolumeSlidesStopAtTheirLimits) {
     bench.song.global_volume = std::min(c.before, 64);
     bench.song.global_volume_slide = c.memory;
     channel.flags = 0;
-    bench.tick(EFFECT_GLOBAL_SLIDE, 0x00, 1);
+    bench.tick(EFFECT_GLOBAL_VOLUME_SLIDE, 0x00, 1);
     EXPECT_EQ(bench.song.global_volume, c.global_volume) << std::hex << int{c.memory};
     EXPECT_EQ(channel.flags, 0) << "no channel flag for the global volume";
   }
@@ -145,8 +145,8 @@ TEST(TickEffects, TwoChannelsWithHSlideTheGlobalVolumeTwicePerTick) {
   EffectBench bench;
   bench.song.global_volume_slide = 0x03;
   for (int32_t tick = 1; tick < 6; ++tick) {
-    bench.tick(EFFECT_GLOBAL_SLIDE, 0x00, tick, 0);
-    bench.tick(EFFECT_GLOBAL_SLIDE, 0x00, tick, 1);
+    bench.tick(EFFECT_GLOBAL_VOLUME_SLIDE, 0x00, tick, 0);
+    bench.tick(EFFECT_GLOBAL_VOLUME_SLIDE, 0x00, tick, 1);
   }
   EXPECT_EQ(bench.song.global_volume, 64 - 5 * 2 * 3);
 }
@@ -189,7 +189,7 @@ TEST(TickEffects, MultiRetriggerVolumeCodes) {
     channel.retrigger_volume = c.code;
     channel.retrigger_interval = c.interval;
     channel.volume = c.volume;
-    bench.tick(EFFECT_RETRIGGER, 0x00, c.tick);
+    bench.tick(EFFECT_MULTI_RETRIGGER, 0x00, c.tick);
     EXPECT_EQ(channel.volume, c.after) << "code " << int{c.code} << " volume " << c.volume;
     EXPECT_EQ(channel.flags, c.flags) << "code " << int{c.code} << " tick " << c.tick;
   }
@@ -236,7 +236,7 @@ TEST(TickEffects, TonePortamentoAndVibratoRunFromTheirMemories) {
   channel.portamento_speed = 0x10;
   bench.tick(EFFECT_TONE_PORTAMENTO, 0x00, 1);
   EXPECT_EQ(channel.period, 1936);
-  bench.tick(EFFECT_TONE_PORTAMENTO_SLIDE, 0x00, 2);
+  bench.tick(EFFECT_TONE_PORTAMENTO_VOLUME_SLIDE, 0x00, 2);
   EXPECT_EQ(channel.period, 1900);
 
   channel.vibrato_speed = 8;
@@ -245,7 +245,7 @@ TEST(TickEffects, TonePortamentoAndVibratoRunFromTheirMemories) {
   bench.tick(EFFECT_VIBRATO, 0x00, 1);
   EXPECT_EQ(channel.period_offset, -120);
   EXPECT_EQ(channel.vibrato_position, 24);
-  bench.tick(EFFECT_VIBRATO_SLIDE, 0x00, 2);
+  bench.tick(EFFECT_VIBRATO_VOLUME_SLIDE, 0x00, 2);
   EXPECT_EQ(channel.vibrato_position, -32);
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "sequencer/auto_vibrato.h"
+#include "sequencer/sequencer.h"
 
 namespace {
 

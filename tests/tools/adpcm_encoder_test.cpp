@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "module/xm_writer.h"
 #include "tests/module/load_helpers.h"
-#include "tests/support/xm_writer.h"
 
 namespace {
 

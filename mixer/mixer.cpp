@@ -1,11 +1,11 @@
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 #include <bit>
 #include <cmath>
 
-#include "player/mix_frames.h"
-#include "player/mix_voice.h"
-#include "player/sample_loop.h"
+#include "mixer/mix_frames.h"
+#include "mixer/mix_voice.h"
+#include "mixer/sample_loop.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-// The one piece of the song clock that the effects need.
+// The tempo: the one piece of the song clock that the effects (F) need.
 #pragma once
 
 #include <cstdint>
 
 #include "module/song.h"
+#include "platform/wave_out.h"
 
-constexpr uint32_t OUTPUT_RATE = 48000;
 // A tick lasts 2.5 / BPM seconds: 48000 x 2.5 frames divided by the BPM.
-constexpr uint32_t TEMPO_FRAMES = 120000;
+constexpr uint32_t TEMPO_FRAMES = OUTPUT_RATE * 5 / 2;
 
 // frames_per_tick from a tempo in BPM; BPM 0 counts as 1.
 inline void set_tempo(Song& song, uint32_t bpm) {

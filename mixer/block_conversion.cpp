@@ -1,8 +1,8 @@
-#include "player/block_conversion.h"
+#include "mixer/block_conversion.h"
 
 #include <cmath>
 
-#include "player/player_state.h"
+#include "mixer/ring_layout.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The load-and-reset path: what a loaded song starts from, the flags, and a failed load.
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "module/effect_numbers.h"
 #include "tests/player/loaded_player.h"
 
 namespace {
@@ -60,8 +61,8 @@ TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   while (!loaded.player->song_ended) loaded.render(1);
-  ASSERT_NE(player_load(*loaded.player, loaded.bytes.data(), loaded.bytes.size(), PLAY_FROM_MEMORY,
-                        &loaded.error),
+  ASSERT_NE(prepare_playback(*loaded.player, loaded.bytes.data(), loaded.bytes.size(),
+                             PLAY_FROM_MEMORY, &loaded.error),
             0u);
   EXPECT_FALSE(loaded.player->song_ended);
   EXPECT_EQ(loaded.player->frames_rendered, 0u);
@@ -69,12 +70,32 @@ TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   EXPECT_EQ(loaded.song.elapsed_ms, 0u);
 }
 
+// The global volume slide's memory belongs to the play, not to the player: H00 in a second
+// module slides by nothing, however the first one used H.
+TEST(PlayerLoad, GlobalVolumeSlideMemoryStartsEmptyOnEveryPlay) {
+  XmModule slides = module_of_patterns({4}, {0});
+  slides.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x0F};
+  XmModule reuses = module_of_patterns({4}, {0});
+  reuses.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x00};
+  const std::vector<uint8_t> second = write_xm(reuses);
+
+  LoadedPlayer loaded(slides);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  loaded.row_starts(2);
+  ASSERT_LT(loaded.song.global_volume, 64);
+  ASSERT_NE(prepare_playback(*loaded.player, second.data(), second.size(), PLAY_FROM_MEMORY,
+                             &loaded.error),
+            0u);
+  loaded.row_starts(2);
+  EXPECT_EQ(loaded.song.global_volume, 64);
+}
+
 TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
   LoadedPlayer loaded(module_of_patterns({4}, {0}));
   ASSERT_TRUE(loaded.loaded);
   const uint8_t junk[] = {'n', 'o', 't', ' ', 'x', 'm'};
   LoadError error{};
-  EXPECT_EQ(player_load(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
+  EXPECT_EQ(prepare_playback(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
   EXPECT_EQ(loaded.player->heap, nullptr);
   EXPECT_NE(std::strlen(error.text), 0u);
   EXPECT_EQ(loaded.song.name[0], '\0');

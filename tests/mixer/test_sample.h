@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "mixer/mixer.h"
 #include "module/song.h"
-#include "player/mixer.h"
 
 struct TestSample {
   std::vector<int16_t> block;

@@ -1,4 +1,4 @@
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "test_sample.h"
+#include "tests/mixer/test_sample.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/block_conversion.h"
+#include "mixer/block_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "player/player_state.h"
+#include "mixer/ring_layout.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "player/mix_voice.h"
-#include "test_sample.h"
+#include "mixer/mix_voice.h"
+#include "tests/mixer/test_sample.h"
 
 namespace {
 

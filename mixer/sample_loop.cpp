@@ -1,4 +1,4 @@
-#include "player/sample_loop.h"
+#include "mixer/sample_loop.h"
 
 #include <cstdint>
 

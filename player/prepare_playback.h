@@ -13,8 +13,8 @@
 // player_play), volume divisor 16 if still unset, the song clock at the song's start, voice
 // indexes and steps, the channels' voices and the default tempo. Nonzero on success; 0 with
 // the heap gone and the reason in `error` (may be null). Caller's thread, nothing rendering.
-uint32_t player_load(PlayerState& player, const void* source, uintptr_t size_or_module,
-                     uint32_t flags, LoadError* error);
+uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
+                          uint32_t flags, LoadError* error);
 
 // Clears the voices and channels and puts a loaded song at its start: global volume, clock
 // start values, tempo, voice indexes and steps, channel k on voice k.
@@ -22,4 +22,4 @@ void start_sequencer(Sequencer& sequencer);
 
 // Destroys the heap with all module data, clears the statistics and the module name. Harmless
 // when nothing is loaded. Nothing may be rendering.
-void player_unload(PlayerState& player);
+void unload_module(PlayerState& player);

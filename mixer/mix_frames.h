@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 // Interpolation weight of one unit of `position_fraction >> 1`.
 constexpr double WEIGHT_UNIT = 0x1p-31;

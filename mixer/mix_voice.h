@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 // Adds `frames` (1..1024) output frames of `voice` into `chunk` and advances the voice.
 void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames);

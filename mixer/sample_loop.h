@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 // Voice::direction values; only ping-pong loops play backward.
 constexpr uint32_t VOICE_FORWARD = 0;

@@ -1,4 +1,4 @@
-#include "player/module_loading.h"
+#include "player/load_song.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "module/xm_writer.h"  // the format's fixed sizes
 #include "platform/heap.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
-#include "tests/support/xm_writer.h"  // the format's fixed sizes
 
 namespace {
 
@@ -29,7 +29,7 @@ void write_file(const std::string& path, const uint8_t* bytes, size_t size) {
 struct Load {
   Load(const void* source, uintptr_t size_or_module, uint32_t flags)
       : heap(heap_create(MAX_HEAP_BYTES)) {
-    status = load_module(song, heap, source, size_or_module, flags, &error);
+    status = load_song(song, heap, source, size_or_module, flags, &error);
   }
   ~Load() { heap_destroy(heap); }
   Heap* heap;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "player/mixer.h"
+#include "mixer/mixer.h"
 
 // The volume divisor that leaves the output as mixed; larger divisors make it quieter.
 constexpr int32_t UNITY_VOLUME_DIVISOR = 16;

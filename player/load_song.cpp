@@ -1,4 +1,4 @@
-#include "player/module_loading.h"
+#include "player/load_song.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,8 +14,8 @@ void set_reason(LoadError* error, const char* text) {
 
 }  // namespace
 
-uint32_t load_module(Song& song, Heap* heap, const void* source, uintptr_t size_or_module,
-                     uint32_t flags, LoadError* error) {
+uint32_t load_song(Song& song, Heap* heap, const void* source, uintptr_t size_or_module,
+                   uint32_t flags, LoadError* error) {
   const SourceTable& table = choose_source_table(flags);
   SourceState state;
   table.open(state, source, size_or_module);

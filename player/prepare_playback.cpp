@@ -1,20 +1,21 @@
-#include "player/player_load.h"
+#include "player/prepare_playback.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "platform/heap.h"
-#include "player/module_loading.h"
+#include "player/load_song.h"
 #include "player/player.h"
 #include "player/sources.h"
-#include "player/tempo.h"
+#include "sequencer/effect_units.h"
+#include "sequencer/tempo.h"
 
 namespace {
 
-constexpr int32_t FULL_GLOBAL_VOLUME = 64;
 constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
 
 void start_song_clock(Song& song) {
-  song.global_volume = FULL_GLOBAL_VOLUME;
+  song.global_volume = MAX_GLOBAL_VOLUME;
   song.speed = song.default_speed;
   song.tick_frames_left = 0;
   song.tick = 0;
@@ -23,20 +24,32 @@ void start_song_clock(Song& song) {
   song.next_row = 0;
   song.elapsed_ms = 0;
   song.elapsed_remainder = 0;
+  song.global_volume_slide = 0;
   set_tempo(song, song.default_bpm);
+}
+
+// Where the song ends and where that is heard start again with the ring's first frame.
+void reset_song_end(PlayerState& player) {
+  player.song_ended = false;
+  player.frames_rendered = 0;
+  player.end_frame = 0;
+  player.song_frame_limit = NO_OUTPUT_END;
+  player.position_query = 0;
+  player.output_frames = 0;
+  player.end_output_frame = NO_OUTPUT_END;
+  player.device_frames = 0;
+  player.blocks_rendered.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace
 
-uint32_t player_load(PlayerState& player, const void* source, uintptr_t size_or_module,
-                     uint32_t flags, LoadError* error) {
-  player_unload(player);
+uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
+                          uint32_t flags, LoadError* error) {
+  assert(player.thread == nullptr && "a load replaces the song a render thread may be playing");
+  unload_module(player);
   player.no_loop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
   player.paused.store(flags & PLAY_PAUSED, std::memory_order_relaxed);
-  player.source = choose_source_table(flags);
-  player.song_ended = false;
-  player.frames_rendered = 0;
-  player.end_frame = 0;
+  reset_song_end(player);
 
   Sequencer& sequencer = player.sequencer;
   // No voice may keep pointing into the heap of a module that is gone.
@@ -47,12 +60,12 @@ uint32_t player_load(PlayerState& player, const void* source, uintptr_t size_or_
     if (error) std::snprintf(error->text, sizeof error->text, "out of memory");
     return 0;
   }
-  if (!load_module(sequencer.song, player.heap, source, size_or_module, flags, error)) {
-    player_unload(player);
+  if (!load_song(sequencer.song, player.heap, source, size_or_module, flags, error)) {
+    unload_module(player);
     return 0;
   }
   if (player.volume_divisor.load(std::memory_order_relaxed) == 0)
-    player.volume_divisor.store(UNITY_DIVISOR, std::memory_order_relaxed);
+    player.volume_divisor.store(UNITY_VOLUME_DIVISOR, std::memory_order_relaxed);
 
   start_sequencer(sequencer);
   return 1;
@@ -71,7 +84,7 @@ void start_sequencer(Sequencer& sequencer) {
     sequencer.channels[k].voice = &sequencer.voices[k];
 }
 
-void player_unload(PlayerState& player) {
+void unload_module(PlayerState& player) {
   if (!player.heap) return;
   Heap* heap = player.heap;
   player.heap = nullptr;
