@@ -170,15 +170,17 @@ void lead_envelope(XmInstrument& instrument) {
 }
 
 XmInstrument lead() {
-  constexpr uint32_t CYCLES = 48;
-  Frames sweep = pulse_sweep({.cycle_frames = SHORT_CYCLE,
+  // Slow enough a sweep to hear the width move (a few times a second at the lead's pitches)
+  // needs many cycles; short ones keep the sample small.
+  constexpr uint32_t CYCLE = 32, CYCLES = 128;
+  Frames sweep = pulse_sweep({.cycle_frames = CYCLE,
                               .cycles = CYCLES,
-                              .narrowest = 0.18,
+                              .harmonics = 12,
+                              .narrowest = 0.15,
                               .widest = 0.5,
-                              .amplitude = 0.55});
-  XmInstrument instrument =
-      single_sample("lead", looped_tone(std::move(sweep), SHORT_CYCLE, false, ONE_OCTAVE));
-  instrument.samples[0].volume = 44;
+                              .amplitude = 0.9});
+  XmInstrument instrument = single_sample("lead", looped_tone(std::move(sweep), CYCLE, false, 0));
+  instrument.samples[0].volume = 52;
   lead_envelope(instrument);
   return instrument;
 }

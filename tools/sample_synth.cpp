@@ -67,15 +67,20 @@ Frames pulse_cycle(uint32_t frames, double duty, double amplitude) {
 }
 
 Frames pulse_sweep(const PulseSweep& sweep) {
-  Frames out;
-  out.reserve(size_t{sweep.cycle_frames} * sweep.cycles);
-  for (uint32_t k = 0; k < sweep.cycles; ++k) {
-    // A raised cosine over the run: narrowest at the first and (one cycle past) the last cycle.
-    double swing = 0.5 - 0.5 * std::cos(TWO_PI * k / sweep.cycles);
+  const size_t frames = size_t{sweep.cycle_frames} * sweep.cycles;
+  std::vector<double> wave(frames);
+  double peak = 0.0;
+  for (size_t i = 0; i < frames; ++i) {
+    // A raised cosine over the run: narrowest at its start and again at its end.
+    double swing = 0.5 - 0.5 * std::cos(TWO_PI * static_cast<double>(i) / frames);
     double duty = sweep.narrowest + (sweep.widest - sweep.narrowest) * swing;
-    Frames cycle = pulse_cycle(sweep.cycle_frames, duty, sweep.amplitude);
-    out.insert(out.end(), cycle.begin(), cycle.end());
+    double phase = static_cast<double>(i) / sweep.cycle_frames;
+    // The difference of two saws is a pulse, and it averages zero whatever the duty.
+    wave[i] = saw_partials(phase, sweep.harmonics) - saw_partials(phase - duty, sweep.harmonics);
+    peak = std::max(peak, std::abs(wave[i]));
   }
+  Frames out(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = to_frame(sweep.amplitude * wave[i] / peak);
   return out;
 }
 

@@ -36,7 +36,7 @@ void offbeat_hats(Timeline& t, size_t bar_row, size_t until = BAR_ROWS) {
 }
 
 void groove(Timeline& t, size_t bar_row) {
-  constexpr uint8_t PUSH = 40;  // the kick before the third beat's snare-less half
+  constexpr uint8_t PUSH = 40;  // a softer kick a sixteenth before the last snare
   kick(t, bar_row);
   kick(t, bar_row + 8);
   kick(t, bar_row + 11, PUSH);
