@@ -226,7 +226,7 @@ XmModule compose_builtin_module() {
   t.effect(SECTION_COUNT * PATTERN_ROWS - 1, PAD_CH, EFFECT_POSITION_JUMP, THEME_ORDER);
 
   XmModule module;
-  module.name = "Vantorell: Night Shift";
+  module.name = "Vantorell: Nightfall";
   module.channels = TUNE_CHANNELS;
   module.speed = SPEED;
   module.bpm = BPM;

@@ -1,4 +1,4 @@
-// The built-in tune, "Vantorell: Night Shift": an eight-channel piece in A minor of about a
+// The built-in tune, "Vantorell: Nightfall": an eight-channel piece in A minor of about a
 // minute and a half (an intro, the theme twice, a B section, a breakdown and a build, the
 // theme again), looping back to the theme.
 #pragma once
