@@ -128,7 +128,7 @@ void drums(Timeline& t, size_t bar_row, DrumBar bar) {
 }
 
 void bass(Timeline& t, size_t bar_row, const Chord& chord, BassBar bar) {
-  constexpr uint8_t GLIDE_SPEED = 0x20;  // two semitones a tick
+  constexpr uint8_t GLIDE_SPEED = 0x40;  // four semitones a tick: a slap, not a swoop
   constexpr uint8_t DIVE_SPEED = 0x10;   // a semitone a tick
   constexpr uint8_t OCTAVE_SLIDE = 0x06;
   constexpr uint8_t BEND_SPEED = 0x02;
