@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "module/effect_numbers.h"
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -55,10 +56,7 @@ TEST(PlayerLoad, NoLoopAndPausedComeFromTheFlags) {
 }
 
 TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
-  XmModule module = module_of_patterns({4}, {0});
-  module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
-  LoadedPlayer loaded(module, PLAY_NO_LOOP);
+  LoadedPlayer loaded(sounding_song(4, 6), PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   while (!loaded.player->song_ended) loaded.render(1);
   ASSERT_NE(prepare_playback(*loaded.player, loaded.bytes.data(), loaded.bytes.size(),

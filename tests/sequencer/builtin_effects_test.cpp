@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "resources/builtin_module.h"
-#include "song_bench.h"
+#include "tests/support/song_bench.h"
 
 namespace {
 
