@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "resources/builtin_module.h"
 #include "module/xm_writer.h"
+#include "resources/builtin_module.h"
 
 namespace {
 
