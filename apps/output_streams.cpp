@@ -9,11 +9,7 @@
 
 namespace {
 
-bool reported = false;  // one line per program, however many writes fail
-
 void report(std::FILE* err, int error_number) {
-  if (reported) return;
-  reported = true;
   if (error_number != 0)
     std::fprintf(err, "vantorell-play: write error: %s\n", std::strerror(error_number));
   else
@@ -53,7 +49,8 @@ int finish_standard_streams(int status) {
     written = false;
     error_number = errno;
   }
-  if (!written) {
+  // A command that failed has said why already, a failed write included.
+  if (!written && status == 0) {
     report(stderr, error_number);
     status = 1;
   }

@@ -14,10 +14,10 @@ void guard_standard_streams();
 bool output_flushed(std::FILE* out, int& error_number);
 
 // Flushes `out`; when that or an earlier write failed, one line on `err` ("vantorell-play:
-// write error: No space left on device") and false. The line is written once per program.
+// write error: No space left on device") and false.
 bool finish_output(std::FILE* out, std::FILE* err);
 
 // The end of main: closes standard output and checks it and standard error. Returns `status`,
-// or 1 when standard output could not be written (with one line on standard error) or
-// standard error could not.
+// or 1 when standard output could not be written (with one line on standard error, unless
+// `status` already tells of a failure, whose line is written) or standard error could not.
 int finish_standard_streams(int status);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/player.h"
@@ -38,6 +40,16 @@ std::vector<uint8_t> read_file(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return {};
   bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  std::fclose(file);
+  return bytes;
+}
+
+// Everything a pipe delivers until its writer closes it.
+std::vector<uint8_t> read_file_stream(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
   std::fclose(file);
   return bytes;
 }
@@ -252,6 +264,22 @@ TEST_F(WavCommand, ARenderReplacesTheEarlierFileOnlyWhenComplete) {
   EXPECT_EQ(written().file_frames, SHORT_SONG_FRAMES);
   EXPECT_EQ(written().frames, SHORT_SONG_FRAMES);
   EXPECT_EQ(files_named_after(wav_path_), std::vector<std::string>{wav_path_});
+}
+
+TEST_F(WavCommand, AnOutputThatIsNotAFileIsWrittenInPlace) {
+  write_module(write_xm(short_song()));
+  const std::string fifo = wav_path_;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = read_file_stream(fifo); });
+  const int status = run({});
+  reader.join();
+  EXPECT_EQ(status, 0) << err_text();
+  const Wav wav = parse_wav(received);
+  ASSERT_TRUE(wav.valid);
+  EXPECT_EQ(wav.frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(wav.file_frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(files_named_after(fifo), std::vector<std::string>{fifo});  // nothing renamed over it
 }
 
 TEST_F(WavCommand, ALengthPastTheWavLimitIsRefusedWithTheLimit) {
