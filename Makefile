@@ -1,7 +1,12 @@
 # The two everyday commands: `make run` and `make test`. Everything else is a helper.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize tsan bench fuzz format clean
+FUZZ_SECONDS ?= 60
+CORPUS ?= ../shared/corpus
+SOAK_HOURS ?= 10
+SOAK_LIVE_SECONDS ?= 600
+
+.PHONY: all deps build run test sanitize tsan bench fuzz robust soak format clean
 
 all: build
 
@@ -34,6 +39,18 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS) --target $(BENCH_PROGRAMS)
 	build/bench/bench/vantorell-bench
+
+# Every fuzz target (scripts/fuzz) for FUZZ_SECONDS each on all cores.
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/fuzz
+
+# Every damaged copy of every corpus module through vantorell-play --info.
+robust: build
+	build/default/tests/robust/vantorell-robust --jobs $(JOBS) build/default/apps/vantorell-play $(CORPUS)
+
+# Hours of offline rendering and minutes of live play, watching time and memory (not in CI).
+soak: build
+	build/default/tests/soak/vantorell-soak --hours $(SOAK_HOURS) --live-seconds $(SOAK_LIVE_SECONDS)
 
 # Every C++ file git knows, in whichever folders exist.
 format:

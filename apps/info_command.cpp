@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "apps/output_streams.h"
+#include "apps/printable_text.h"
 #include "apps/song_time.h"
 #include "module/xm_loader.h"
 #include "platform/heap.h"
@@ -14,11 +16,11 @@ namespace {
 const char* const LOOP_NAMES[] = {"no loop", "forward loop", "ping-pong loop", "loop type 3"};
 constexpr uint32_t ORDERS_PER_LINE = 16;
 
-// Trackers pad names with spaces; the padding is not part of the name.
-int trimmed_length(const char* name) {
-  int length = static_cast<int>(std::strlen(name));
+// Trackers pad names with spaces; the padding is not part of the name. Escaped on a terminal.
+std::string shown_name(std::FILE* out, const char* name) {
+  size_t length = std::strlen(name);
   while (length > 0 && name[length - 1] == ' ') --length;
-  return length;
+  return printable_for(out, std::string(name, length));
 }
 
 const char* sample_format(const Sample& sample) {
@@ -37,8 +39,8 @@ void print_envelope(std::FILE* out, const char* what, uint8_t type, uint8_t poin
 }
 
 void print_sample(std::FILE* out, uint32_t number, const Sample& sample) {
-  std::fprintf(out, "    sample %u \"%.*s\": %u frames, %s, ", number, trimmed_length(sample.name),
-               sample.name, sample.length, sample_format(sample));
+  std::fprintf(out, "    sample %u \"%s\": %u frames, %s, ", number,
+               shown_name(out, sample.name).c_str(), sample.length, sample_format(sample));
   if (sample.loop_type == LOOP_NONE)
     std::fprintf(out, "no loop");
   else
@@ -49,8 +51,8 @@ void print_sample(std::FILE* out, uint32_t number, const Sample& sample) {
 }
 
 void print_instrument(std::FILE* out, uint32_t number, const Instrument& instrument) {
-  std::fprintf(out, "  instrument %u \"%.*s\": %u sample%s", number,
-               trimmed_length(instrument.name), instrument.name, instrument.sample_count,
+  std::fprintf(out, "  instrument %u \"%s\": %u sample%s", number,
+               shown_name(out, instrument.name).c_str(), instrument.sample_count,
                instrument.sample_count == 1 ? "" : "s");
   print_envelope(out, "volume", instrument.volume_type, instrument.volume_point_count);
   print_envelope(out, "panning", instrument.panning_type, instrument.panning_point_count);
@@ -62,7 +64,7 @@ void print_instrument(std::FILE* out, uint32_t number, const Instrument& instrum
 }  // namespace
 
 void print_module(std::FILE* out, const Song& song) {
-  std::fprintf(out, "name: \"%.*s\"\n", trimmed_length(song.name), song.name);
+  std::fprintf(out, "name: \"%s\"\n", shown_name(out, song.name).c_str());
   std::fprintf(out, "channels: %u\n", song.channel_count);
   std::fprintf(out, "song length: %u\n", song.song_length);
   std::fprintf(out, "restart position: %u\n", song.restart_position);
@@ -86,7 +88,7 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   const char* label = options.builtin ? "built-in module" : options.file;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
   if (!heap) {
-    std::fprintf(err, "vantorell-play: %s: out of memory\n", label);
+    std::fprintf(err, "vantorell-play: %s: out of memory\n", printable_for(err, label).c_str());
     return 1;
   }
   Song song{};
@@ -99,8 +101,9 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
     print_module(out, song);
     print_duration(out, song);
   } else {
-    std::fprintf(err, "vantorell-play: %s: %s\n", label, error.text);
+    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, label).c_str(), error.text);
   }
   heap_destroy(heap);
-  return loaded ? 0 : 1;
+  if (!loaded) return 1;
+  return finish_output(out, err) ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "apps/live_line.h"
+#include "apps/output_streams.h"
+#include "apps/printable_text.h"
+#include "apps/stop_signals.h"
 #include "apps/terminal.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
@@ -102,8 +105,9 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   const ModuleChoice module = choose_module(options);
   Summary summary;
   LoadError error{};
+  const std::string label = printable_for(err, module.label);
   if (!summarize(module, summary, error)) {
-    std::fprintf(err, "vantorell-play: %s: %s\n", module.label, error.text);
+    std::fprintf(err, "vantorell-play: %s: %s\n", label.c_str(), error.text);
     return 1;
   }
 
@@ -117,11 +121,16 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
     if (player_failure() == PlayerFailure::NO_DEVICE)
       std::fprintf(err, "vantorell-play: no audio device; render to a file with --wav OUT.wav\n");
     else
-      std::fprintf(err, "vantorell-play: %s: %s\n", module.label, player_error());
+      std::fprintf(err, "vantorell-play: %s: %s\n", label.c_str(), player_error());
     return 1;
   }
 
-  std::fprintf(out, "%s\n", summary.name.empty() ? "(untitled)" : summary.name.c_str());
+  std::fprintf(out, "%s\n",
+               summary.name.empty() ? "(untitled)" : printable_for(out, summary.name).c_str());
+  if (!finish_output(out, err)) {
+    player_stop();
+    return 1;
+  }
   const bool live_line = isatty(fileno(out)) != 0;
   terminal_begin();
   while (!control.quit && !terminal_interrupted() && player_playing()) {
@@ -144,5 +153,6 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   player_stop();
   terminal_restore();
   if (live_line) std::fprintf(out, "\n");
-  return 0;
+  if (const int signal = stop_signal()) return stop_signal_status(signal);
+  return finish_output(out, err) ? 0 : 1;
 }

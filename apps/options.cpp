@@ -1,19 +1,60 @@
 #include "apps/options.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+#include "platform/wave_out.h"
 
 namespace {
 
 constexpr double MAX_SECONDS = 24 * 60 * 60;
 
+// The modes an option applies to, as bits.
+constexpr uint32_t FOR_PLAY = 1u << static_cast<int>(Mode::PLAY);
+constexpr uint32_t FOR_INFO = 1u << static_cast<int>(Mode::INFO);
+constexpr uint32_t FOR_WAV = 1u << static_cast<int>(Mode::WAV);
+constexpr uint32_t FOR_ALL = FOR_PLAY | FOR_INFO | FOR_WAV;
+
 // One row per option: a new mode adds its rows here and its lines to USAGE.
 struct OptionRow {
   const char* name;
-  bool takes_value;
+  bool takes_value;  // given twice, it would be unclear which value counts: refused
+  uint32_t modes;    // given with any other mode, it would be ignored: refused
   bool (*apply)(Options& options, const char* value, std::string& reason);
 };
+
+const char* mode_name(Mode mode) {
+  switch (mode) {
+    case Mode::PLAY:
+      return "live play";
+    case Mode::INFO:
+      return "--info";
+    case Mode::WAV:
+      return "--wav";
+    case Mode::HELP:
+      break;
+  }
+  return "--help";
+}
+
+// Digits with at most one decimal point: no sign, space, exponent, hexadecimal or "inf".
+bool is_plain_decimal(const char* text) {
+  bool digits = false;
+  bool point = false;
+  for (const char* at = text; *at; ++at) {
+    if (std::isdigit(static_cast<unsigned char>(*at))) {
+      digits = true;
+    } else if (*at == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
 
 bool set_mode(Options& options, Mode mode, const char* name, std::string& reason) {
   if (options.mode != Mode::PLAY && options.mode != mode) {
@@ -25,11 +66,13 @@ bool set_mode(Options& options, Mode mode, const char* name, std::string& reason
 }
 
 bool set_seconds(Options& options, const char* value, std::string& reason) {
-  char* end = nullptr;
-  const double seconds = std::strtod(value, &end);
-  // Up to a day, so every length in frames fits every counter on the way.
-  if (end == value || *end != '\0' || !(seconds > 0) || seconds > MAX_SECONDS) {
-    reason = std::string("--seconds needs a number of seconds above 0, not ") + value;
+  const double seconds = is_plain_decimal(value) ? std::strtod(value, nullptr) : 0;
+  // At least one frame, so a render is never empty; up to a day, so every length in frames
+  // fits every counter on the way.
+  if (!(seconds * OUTPUT_RATE >= 1) || seconds > MAX_SECONDS) {
+    reason = "--seconds needs a decimal number of seconds from 1/" + std::to_string(OUTPUT_RATE) +
+             " (one frame) to " + std::to_string(static_cast<uint32_t>(MAX_SECONDS)) + ", not " +
+             value;
     return false;
   }
   options.seconds = seconds;
@@ -48,28 +91,28 @@ bool set_volume(Options& options, const char* value, std::string& reason) {
 }
 
 const OptionRow OPTION_ROWS[] = {
-    {"--info", false,
+    {"--info", false, FOR_ALL,
      [](Options& options, const char*, std::string& reason) {
        return set_mode(options, Mode::INFO, "--info", reason);
      }},
-    {"--wav", true,
+    {"--wav", true, FOR_ALL,
      [](Options& options, const char* value, std::string& reason) {
        options.wav_file = value;
        return set_mode(options, Mode::WAV, "--wav", reason);
      }},
-    {"--seconds", true, set_seconds},
-    {"--loop", false,
+    {"--seconds", true, FOR_WAV, set_seconds},
+    {"--loop", false, FOR_PLAY | FOR_WAV,
      [](Options& options, const char*, std::string&) {
        options.loop = true;
        return true;
      }},
-    {"--builtin", false,
+    {"--builtin", false, FOR_ALL,
      [](Options& options, const char*, std::string&) {
        options.builtin = true;
        return true;
      }},
-    {"--volume", true, set_volume},
-    {"--paused", false,
+    {"--volume", true, FOR_PLAY, set_volume},
+    {"--paused", false, FOR_PLAY,
      [](Options& options, const char*, std::string&) {
        options.paused = true;
        return true;
@@ -106,6 +149,19 @@ const OptionRow* find_option(const char* name) {
   return nullptr;
 }
 
+constexpr size_t OPTION_COUNT = std::size(OPTION_ROWS);
+
+// The mode may come last on the line, so what applies is known only at its end.
+bool check_modes(const Options& options, const bool (&given)[OPTION_COUNT], std::string& reason) {
+  const uint32_t mode = 1u << static_cast<int>(options.mode);
+  for (size_t i = 0; i < OPTION_COUNT; ++i)
+    if (given[i] && !(OPTION_ROWS[i].modes & mode)) {
+      reason = std::string(OPTION_ROWS[i].name) + " does not apply to " + mode_name(options.mode);
+      return false;
+    }
+  return true;
+}
+
 bool check_wav_length(const Options& options, std::string& reason) {
   if (options.mode == Mode::WAV && options.loop && options.seconds == 0) {
     reason = "--wav with --loop needs --seconds";
@@ -137,6 +193,7 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
     }
 
   bool options_ended = false;
+  bool given[OPTION_COUNT] = {};
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (!options_ended && std::strcmp(argument, "--") == 0) {
@@ -149,6 +206,12 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
         reason = std::string("unknown option ") + argument;
         return false;
       }
+      bool& seen = given[row - OPTION_ROWS];
+      if (seen && row->takes_value) {
+        reason = std::string(argument) + " given twice";
+        return false;
+      }
+      seen = true;
       const char* value = nullptr;
       if (row->takes_value) {
         if (i + 1 >= argc) {
@@ -166,7 +229,8 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
     }
     options.file = argument;
   }
-  return check_wav_length(options, reason) && check_module_choice(options, reason);
+  return check_modes(options, given, reason) && check_wav_length(options, reason) &&
+         check_module_choice(options, reason);
 }
 
 void print_usage(std::FILE* out) {

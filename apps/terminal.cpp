@@ -6,7 +6,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <initializer_list>
+
+#include "apps/stop_signals.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ termios saved{};
 termios single_keys{};
 volatile std::sig_atomic_t changed = 0;
 bool input_ended = false;  // standard input closed or unreadable
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_signal(int) {
-  interrupted = 1;
-}
+bool watching = false;     // the stop signals are ours until terminal_restore()
 
 // Ctrl-Z: the shell gets its terminal back as it was while we are stopped, and single keys
 // return when we continue. tcsetattr and raise are safe in a signal handler.
@@ -36,13 +33,9 @@ void on_continue(int) {
 }  // namespace
 
 bool terminal_begin() {
-  interrupted = 0;
   input_ended = false;
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: the key wait returns at once
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+  if (!watching) stop_signals_watch();
+  watching = true;
 
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
   single_keys = saved;
@@ -60,6 +53,8 @@ bool terminal_begin() {
 }
 
 void terminal_restore() {
+  if (watching) stop_signals_restore();
+  watching = false;
   if (!changed) return;
   changed = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
@@ -83,5 +78,5 @@ int terminal_read_key(int timeout_ms) {
 }
 
 bool terminal_interrupted() {
-  return interrupted != 0;
+  return stop_signal() != 0;
 }

@@ -8,12 +8,14 @@
 // program is stopped by Ctrl-Z.
 bool terminal_begin();
 
-// Restores the terminal's settings; harmless when nothing was changed or already restored.
+// Restores the terminal's settings and what the watched signals did before; harmless when
+// nothing was changed or already restored.
 void terminal_restore();
 
 // Waits up to `timeout_ms` for a key and returns it (0..255), or -1 when none came or a
 // signal arrived.
 int terminal_read_key(int timeout_ms);
 
-// True once one of the watched signals has arrived since terminal_begin().
+// True once one of the watched signals has arrived since terminal_begin() (which one:
+// stop_signal()).
 bool terminal_interrupted();

@@ -5,9 +5,12 @@
 #include "apps/info_command.h"
 #include "apps/live_command.h"
 #include "apps/options.h"
+#include "apps/output_streams.h"
 #include "apps/wav_command.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   Options options;
   std::string reason;
   if (!parse_options(argc, argv, options, reason)) {
@@ -26,4 +29,11 @@ int main(int argc, char** argv) {
       return live_command(options, stdout, stderr);
   }
   return EXIT_USAGE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  guard_standard_streams();
+  return finish_standard_streams(run(argc, argv));
 }

@@ -9,7 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "apps/printable_text.h"
 #include "apps/song_time.h"
+#include "apps/staged_file.h"
+#include "apps/stop_signals.h"
 #include "apps/wav_writer.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
@@ -54,9 +57,61 @@ class Progress {
   std::chrono::steady_clock::time_point next_;
 };
 
-int fail(std::FILE* err, const char* label, const char* reason) {
-  std::fprintf(err, "vantorell-play: %s: %s\n", label, reason);
+int fail(std::FILE* err, const char* label, const std::string& reason) {
+  std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, label).c_str(), reason.c_str());
   return 1;
+}
+
+std::string too_long_reason() {
+  return "too long for a WAV file, which holds at most " + song_time_text(MAX_WAV_FRAMES) + " (" +
+         std::to_string(MAX_WAV_FRAMES) + " frames)";
+}
+
+std::string write_failure(int error_number) {
+  return std::string("could not write: ") +
+         (error_number != 0 ? std::strerror(error_number) : "write error");
+}
+
+// Renders `frames` frames of the prepared song into `path`, which appears only once complete.
+int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE* err) {
+  StagedFile output;
+  std::string reason;
+  if (!staged_open(output, path, reason)) return fail(err, path, reason);
+  // Under a temporary name the header is written last: it never claims frames that are not in
+  // the file, whatever stops the render. A stream in place gets the planned length up front.
+  const bool rewritable = !output.temporary.empty();
+  bool written = write_wav_header(output.file, rewritable ? 0 : frames);
+  int error_number = written ? 0 : errno;
+  uint64_t done = 0;
+  {
+    Progress progress(err, frames == 0 ? 1 : frames);
+    while (written && done < frames && stop_signal() == 0) {
+      const uint32_t block = player.next_block;
+      render_block(player);
+      const uint64_t left = frames - done;
+      const uint32_t n = left < BLOCK_FRAMES ? static_cast<uint32_t>(left) : BLOCK_FRAMES;
+      written = write_wav_frames(output.file,
+                                 player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * block, n);
+      if (!written) error_number = errno;
+      done += n;
+      progress.update(done);
+    }
+  }
+  if (written && rewritable) {
+    written = std::fseek(output.file, 0, SEEK_SET) == 0 && write_wav_header(output.file, done);
+    if (!written) error_number = errno;
+  }
+  if (const int signal = stop_signal()) {
+    staged_discard(output);
+    fail(err, path, "interrupted, not written");
+    return stop_signal_status(signal);
+  }
+  if (!written) {
+    staged_discard(output);
+    return fail(err, path, write_failure(error_number));
+  }
+  if (!staged_commit(output, reason)) return fail(err, path, "could not write: " + reason);
+  return 0;
 }
 
 }  // namespace
@@ -82,33 +137,12 @@ int wav_command(const Options& options, std::FILE* err) {
   }
   if (frames > MAX_WAV_FRAMES) {
     unload_module(*player);
-    return fail(err, options.wav_file, "too long for a WAV file");
+    return fail(err, options.wav_file, too_long_reason());
   }
-
-  std::FILE* file = std::fopen(options.wav_file, "wb");
-  if (!file) {
-    unload_module(*player);
-    return fail(err, options.wav_file, std::strerror(errno));
-  }
-  bool written = write_wav_header(file, frames);
-  {
-    Progress progress(err, frames == 0 ? 1 : frames);
-    for (uint64_t done = 0; written && done < frames;) {
-      const uint32_t block = player->next_block;
-      render_block(*player);
-      const uint64_t left = frames - done;
-      const uint32_t n = left < BLOCK_FRAMES ? static_cast<uint32_t>(left) : BLOCK_FRAMES;
-      written =
-          write_wav_frames(file, player->ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * block, n);
-      done += n;
-      progress.update(done);
-    }
-  }
+  // Watched before the temporary file exists, so that no signal can leave it behind.
+  stop_signals_watch();
+  const int status = render_wav(*player, frames, options.wav_file, err);
+  stop_signals_restore();
   unload_module(*player);
-  if (std::fclose(file) != 0) written = false;
-  if (!written) {
-    const std::string reason = std::string("could not write: ") + std::strerror(errno);
-    return fail(err, options.wav_file, reason.c_str());
-  }
-  return 0;
+  return status;
 }

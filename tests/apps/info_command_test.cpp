@@ -118,4 +118,17 @@ TEST_F(InfoCommand, ABadFileGetsOneLineWithItsNameAndWhy) {
   EXPECT_EQ(err_, "vantorell-play: " + folder + ": Is a directory\n");
 }
 
+TEST_F(InfoCommand, OutputThatCannotBeWrittenIsOneLineAndExit1) {
+  Options options;
+  options.mode = Mode::INFO;
+  options.builtin = true;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* err = std::tmpfile();
+  EXPECT_EQ(info_command(options, full, err), 1);
+  EXPECT_EQ(read_back(err), "vantorell-play: write error: No space left on device\n");
+  std::fclose(full);
+  std::fclose(err);
+}
+
 }  // namespace

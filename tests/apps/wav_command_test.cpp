@@ -3,6 +3,10 @@
 #include "apps/wav_command.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/player.h"
@@ -27,6 +32,16 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8;
+}
+
+// Everything a pipe delivers until its writer closes it.
+std::vector<uint8_t> read_file_stream(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(file);
+  return bytes;
 }
 
 struct Wav {
@@ -164,6 +179,97 @@ TEST_F(WavCommand, UnwritableOutputFailsWithOneLine) {
   EXPECT_EQ(wav_command(options, err_), 1);
   const std::string text = err_text();
   EXPECT_EQ(text.rfind("vantorell-play: " + wav_path_ + ": ", 0), 0u) << text;
+}
+
+// What the folder holds beside the module: the output and anything named after it.
+std::vector<std::string> files_named_after(const std::string& path) {
+  const std::filesystem::path output(path);
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(output.parent_path()))
+    if (entry.path().filename().string().rfind(output.filename().string(), 0) == 0)
+      found.push_back(entry.path().string());
+  return found;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+std::string text_of(const std::string& path) {
+  const std::vector<uint8_t> bytes = read_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The file size limit stands in for a full disk: writes past it fail with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(WavCommand, AFailedWriteLeavesTheEarlierFileAsItWasAndNothingElse) {
+  constexpr rlim_t LIMIT_BYTES = 64 * 1024;  // far less than the built-in tune needs
+  write_text(wav_path_, "an earlier render");
+  Options options;
+  options.builtin = true;
+  int status = 0;
+  {
+    const FileSizeLimit limit(LIMIT_BYTES);
+    status = run(options);
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err_text(), "vantorell-play: " + wav_path_ + ": could not write: File too large\n");
+  EXPECT_EQ(text_of(wav_path_), "an earlier render");
+  EXPECT_EQ(files_named_after(wav_path_), std::vector<std::string>{wav_path_});
+}
+
+TEST_F(WavCommand, ARenderReplacesTheEarlierFileOnlyWhenComplete) {
+  write_text(wav_path_, "an earlier render");
+  write_module(write_xm(short_song()));
+  ASSERT_EQ(run({}), 0) << err_text();
+  EXPECT_EQ(written().file_frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(written().frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(files_named_after(wav_path_), std::vector<std::string>{wav_path_});
+}
+
+TEST_F(WavCommand, AnOutputThatIsNotAFileIsWrittenInPlace) {
+  write_module(write_xm(short_song()));
+  const std::string fifo = wav_path_;
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = read_file_stream(fifo); });
+  const int status = run({});
+  reader.join();
+  EXPECT_EQ(status, 0) << err_text();
+  const Wav wav = parse_wav(received);
+  ASSERT_TRUE(wav.valid);
+  EXPECT_EQ(wav.frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(wav.file_frames, SHORT_SONG_FRAMES);
+  EXPECT_EQ(files_named_after(fifo), std::vector<std::string>{fifo});  // nothing renamed over it
+}
+
+TEST_F(WavCommand, ALengthPastTheWavLimitIsRefusedWithTheLimit) {
+  write_text(wav_path_, "an earlier render");
+  Options options;
+  options.builtin = true;
+  options.loop = true;
+  options.seconds = 36000;
+  EXPECT_EQ(run(options), 1);
+  EXPECT_EQ(err_text(), "vantorell-play: " + wav_path_ +
+                            ": too long for a WAV file, which holds at most 6:12:49.621 "
+                            "(1073741814 frames)\n");
+  EXPECT_EQ(text_of(wav_path_), "an earlier render");
 }
 
 TEST_F(WavCommand, BuiltInModuleRendersAudibly) {

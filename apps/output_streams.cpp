@@ -1,0 +1,59 @@
+#include "apps/output_streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+void report(std::FILE* err, int error_number) {
+  if (error_number != 0)
+    std::fprintf(err, "vantorell-play: write error: %s\n", std::strerror(error_number));
+  else
+    std::fprintf(err, "vantorell-play: write error\n");
+}
+
+}  // namespace
+
+void guard_standard_streams() {
+  for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() returns the lowest free descriptor: this one, as the lower ones are open.
+    const int opened = open("/dev/null", O_RDONLY);
+    if (opened != descriptor && opened >= 0) close(opened);
+  }
+}
+
+bool output_flushed(std::FILE* out, int& error_number) {
+  errno = 0;
+  const bool flushed = std::fflush(out) == 0;
+  error_number = errno;
+  return flushed && !std::ferror(out);
+}
+
+bool finish_output(std::FILE* out, std::FILE* err) {
+  int error_number = 0;
+  if (output_flushed(out, error_number)) return true;
+  report(err, error_number);
+  return false;
+}
+
+int finish_standard_streams(int status) {
+  int error_number = 0;
+  bool written = output_flushed(stdout, error_number);
+  errno = 0;
+  if (std::fclose(stdout) != 0 && written) {
+    written = false;
+    error_number = errno;
+  }
+  // A command that failed has said why already, a failed write included.
+  if (!written && status == 0) {
+    report(stderr, error_number);
+    status = 1;
+  }
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = 1;
+  return status;
+}

@@ -1,0 +1,23 @@
+// Writes that are checked: a program that cannot write what it was asked to print says so in
+// one line and exits 1 instead of reporting success.
+#pragma once
+
+#include <cstdio>
+
+// Puts /dev/null, opened for reading only, on any of descriptors 0, 1 and 2 that is closed:
+// writes to a closed standard output then fail as they should, instead of landing in the
+// first file the program opens (which would get descriptor 1).
+void guard_standard_streams();
+
+// Flushes `out` and tells whether everything written to it so far has arrived. On failure
+// `error_number` is the system's reason (0 when it is no longer known).
+bool output_flushed(std::FILE* out, int& error_number);
+
+// Flushes `out`; when that or an earlier write failed, one line on `err` ("vantorell-play:
+// write error: No space left on device") and false.
+bool finish_output(std::FILE* out, std::FILE* err);
+
+// The end of main: closes standard output and checks it and standard error. Returns `status`,
+// or 1 when standard output could not be written (with one line on standard error, unless
+// `status` already tells of a failure, whose line is written) or standard error could not.
+int finish_standard_streams(int status);

@@ -1,0 +1,223 @@
+// The vantorell-play program itself, run as a shell runs it: what it does when its output
+// cannot be written and when a signal stops it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/wait_for.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Output { DEV_NULL, DEV_FULL, CLOSED };
+
+struct Child {
+  pid_t pid = -1;
+  std::string err_path;  // what it writes to standard error
+};
+
+// Starts vantorell-play with `arguments`, standard output as `output`, standard input from
+// `input` (or /dev/null) and the dummy audio driver.
+Child start(const std::vector<std::string>& arguments, Output output, int input = -1) {
+  Child child;
+  std::string err_template = testing::TempDir() + "vantorell_program_err_XXXXXX";
+  const int err = mkstemp(err_template.data());
+  EXPECT_GE(err, 0);
+  child.err_path = err_template;
+  std::vector<char*> argv = {const_cast<char*>(VANTORELL_PLAY)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment = {"SDL_AUDIODRIVER=dummy"};
+  for (char** at = environ; *at; ++at)
+    if (std::string(*at).rfind("SDL_AUDIODRIVER=", 0) != 0) environment.push_back(*at);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  child.pid = fork();
+  if (child.pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(input >= 0 ? input : null, STDIN_FILENO);
+    if (output == Output::CLOSED) {
+      close(STDOUT_FILENO);
+    } else {
+      const int out = open(output == Output::DEV_FULL ? "/dev/full" : "/dev/null", O_WRONLY);
+      dup2(out, STDOUT_FILENO);
+    }
+    dup2(err, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(err);
+  return child;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Ended {
+  bool exited = false;  // by exit(), not by a signal
+  int status = -1;
+  std::string err;
+};
+
+Ended finish(const Child& child) {
+  int status = 0;
+  Ended ended;
+  if (waitpid(child.pid, &status, 0) != child.pid) return ended;
+  ended.exited = WIFEXITED(status);
+  ended.status = ended.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  ended.err = file_text(child.err_path);
+  std::remove(child.err_path.c_str());
+  return ended;
+}
+
+struct OutputCase {
+  std::vector<std::string> arguments;
+  Output output;
+  const char* err_start;  // the one line on standard error begins so
+};
+
+TEST(Program, OutputThatCannotBeWrittenIsOneLineAndExit1) {
+  const OutputCase cases[] = {
+      {{"--info", "--builtin"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
+      {{"--help"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
+      {{"--info", "--builtin"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
+      {{"--help"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + (c.output == Output::CLOSED ? " >&-" : " > /dev/full"));
+    const Ended ended = finish(start(c.arguments, c.output));
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err.rfind(c.err_start, 0), 0u) << ended.err;
+    EXPECT_EQ(ended.err.find('\n'), ended.err.size() - 1) << ended.err;
+  }
+}
+
+// A folder of its own holding OUT.wav with a few bytes that must survive.
+class ProgramWav : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = testing::TempDir() + "vantorell_program_XXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    folder_ = name;
+    out_ = folder_ + "/out.wav";
+    std::ofstream(out_) << KEEP;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::vector<fs::path> entries() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path());
+    return found;
+  }
+  // Rendering has begun once anything in the folder changed.
+  bool render_started() const {
+    std::error_code failed;
+    return entries().size() > 1 || fs::file_size(out_, failed) != sizeof KEEP - 1;
+  }
+  // An hour of the built-in tune: far longer than any test waits.
+  Child start_long_render() {
+    return start({"--wav", out_, "--loop", "--seconds", "3600", "--builtin"}, Output::DEV_NULL);
+  }
+
+  static constexpr char KEEP[] = "an earlier render";
+  std::string folder_, out_;
+};
+
+struct SignalCase {
+  int signal;
+  int status;
+};
+
+TEST_F(ProgramWav, ASignalLeavesTheEarlierFileAndNothingElse) {
+  for (const SignalCase& c : {SignalCase{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}}) {
+    SCOPED_TRACE(strsignal(c.signal));
+    const Child child = start_long_render();
+    ASSERT_TRUE(wait_for([&] { return render_started(); }));
+    kill(child.pid, c.signal);
+    const Ended ended = finish(child);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, c.status);
+    EXPECT_EQ(ended.err, "vantorell-play: " + out_ + ": interrupted, not written\n");
+    EXPECT_EQ(file_text(out_), KEEP);
+    EXPECT_EQ(entries(), std::vector<fs::path>{out_});
+  }
+}
+
+uint32_t le32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+TEST_F(ProgramWav, AKilledRenderLeavesNoHeaderThatClaimsMoreThanTheFileHolds) {
+  constexpr uint64_t SOME_AUDIO = 1 << 20;
+  const Child child = start_long_render();
+  const auto written = [&] {
+    uint64_t most = 0;
+    for (const fs::path& entry : entries()) most = std::max<uint64_t>(most, fs::file_size(entry));
+    return most;
+  };
+  ASSERT_TRUE(wait_for([&] { return written() > SOME_AUDIO; }));
+  kill(child.pid, SIGKILL);  // no chance to clean up
+  finish(child);
+  for (const fs::path& entry : entries()) {
+    const std::string bytes = file_text(entry);
+    SCOPED_TRACE(entry.string() + ", " + std::to_string(bytes.size()) + " bytes");
+    if (entry == out_) {
+      EXPECT_EQ(bytes, KEEP);
+      continue;
+    }
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_LE(le32(bytes, 4) + uint64_t{8}, bytes.size());
+    EXPECT_LE(le32(bytes, 40) + uint64_t{44}, bytes.size());
+  }
+}
+
+TEST(ProgramLive, ASignalEndsLivePlayWith128PlusItAndTheTerminalAsItWas) {
+  for (const SignalCase& c : {SignalCase{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}}) {
+    SCOPED_TRACE(strsignal(c.signal));
+    int controller = -1, terminal = -1;
+    ASSERT_EQ(openpty(&controller, &terminal, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    const Child child = start({"--loop", "--builtin"}, Output::DEV_NULL, terminal);
+    // Playing once the terminal gives single keys.
+    ASSERT_TRUE(wait_for([&] {
+      termios now{};
+      return tcgetattr(terminal, &now) == 0 && (now.c_lflag & ICANON) == 0;
+    }));
+    kill(child.pid, c.signal);
+    const Ended ended = finish(child);
+    EXPECT_TRUE(ended.exited);
+    EXPECT_EQ(ended.status, c.status);
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    close(terminal);
+    close(controller);
+  }
+}
+
+}  // namespace
