@@ -5,7 +5,11 @@
 
 // platform/resources.h
 using ModuleHandle = const void*;
+// Item types, with the system's values.
+constexpr uintptr_t RT_ICON = 3;
 constexpr uintptr_t RT_RCDATA = 10;
+constexpr uintptr_t RT_GROUP_ICON = 14;
+constexpr uintptr_t RT_ANICURSOR = 21;
 struct ResourceItem {
   uintptr_t type;
   uintptr_t id;

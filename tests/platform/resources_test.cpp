@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uintptr_t RT_ICON = 3;
-
 const void* integer_id(uintptr_t id) {
   return reinterpret_cast<const void*>(id);
 }

@@ -1,0 +1,40 @@
+// The window's pointer and icon images: the animated cursor the viewer shows over its window
+// (LoadCursor / SetCursor) and the 32x32 image the window carries as its icon.
+//
+// A cursor is read from the program's resources once, at start-up, possibly before the window
+// system is up; the system cursors are made on first use. Everything here runs on the thread
+// that runs the window's event loop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/resources.h"
+
+struct Cursor;  // an animated cursor: its frames, their timing and the system cursors made of them
+
+// Loads the animated cursor item (RT_ANICURSOR) `name_or_id` from `module` (as find_resource).
+// Never null: a missing or malformed item gives a cursor that shows the system arrow. Reads only
+// inside the item's bytes. The caller owns the result (destroy_cursor).
+Cursor* load_cursor(ModuleHandle module, const void* name_or_id);
+
+// Makes `cursor` the one shown over the program's windows and starts its animation; a cursor
+// already shown keeps its place in the animation. Null hides the pointer.
+void set_cursor(Cursor* cursor);
+
+// Moves the shown cursor to the frame due at `now_ms` (a monotonic clock, milliseconds). The
+// event loop calls it often; it changes the system cursor only when a frame's time has passed.
+void cursor_animate(uint64_t now_ms);
+
+// Frees the cursor and its system cursors; if it is shown, the pointer falls back to the
+// system's default. Null is allowed.
+void destroy_cursor(Cursor* cursor);
+
+// Width and height of the icon image, pixels.
+constexpr uint32_t ICON_SIZE = 32;
+
+// Reads the group icon item (RT_GROUP_ICON) `group_id` from `module`, then the 32x32 image
+// (RT_ICON) it names, into `pixels`: rows top to bottom, 0xAARRGGBB, transparent where the
+// image's mask is set. False (pixels unspecified) when an item is missing or malformed; never
+// reads outside the items.
+bool load_icon_rgba(ModuleHandle module, const void* group_id,
+                    uint32_t pixels[ICON_SIZE * ICON_SIZE]);
