@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uintptr_t RT_DIALOG = 5;
+#include "platform/resources.h"  // RT_DIALOG
 
 // Window styles a template may carry, with the system's values.
 constexpr uint32_t WS_POPUP = 0x80000000;
