@@ -1,0 +1,73 @@
+#include "platform/file_mapping.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class FileMappingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vantorell-mapping-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::remove(path("file").c_str());
+    rmdir(folder_.c_str());
+  }
+  std::string path(const char* name) const { return folder_ + "/" + name; }
+  void write(const std::string& bytes) {
+    FILE* file = std::fopen(path("file").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  std::string folder_;
+};
+
+TEST_F(FileMappingTest, MapsTheWholeFileAndTheViewOutlivesTheHandles) {
+  write(std::string("AB\0CD", 5));
+  FileHandle file = open_existing_file(path("file").c_str());
+  ASSERT_TRUE(file_handle_valid(file));
+  EXPECT_EQ(get_file_size(file), 5u);
+  FileMapping mapping = create_file_mapping(file);
+  MappedView view = map_view_of_file(mapping);
+  ASSERT_NE(view.data, nullptr);
+  ASSERT_EQ(view.size, 5u);
+  close_file(file);
+  close_file_mapping(mapping);
+  EXPECT_FALSE(file_handle_valid(file));
+  EXPECT_EQ(std::memcmp(view.data, "AB\0CD", 5), 0);
+  unmap_view_of_file(view);
+  EXPECT_EQ(view.data, nullptr);
+  unmap_view_of_file(view);  // a second release does nothing
+}
+
+TEST_F(FileMappingTest, AbsentFilesAndFoldersDoNotOpen) {
+  EXPECT_FALSE(file_handle_valid(open_existing_file(path("absent").c_str())));
+  EXPECT_FALSE(file_handle_valid(open_existing_file(folder_.c_str())));
+  FileHandle invalid;
+  EXPECT_EQ(get_file_size(invalid), 0u);
+  EXPECT_EQ(map_view_of_file(create_file_mapping(invalid)).data, nullptr);
+}
+
+TEST_F(FileMappingTest, AnEmptyFileOpensButMapsNothing) {
+  write("");
+  FileHandle file = open_existing_file(path("file").c_str());
+  ASSERT_TRUE(file_handle_valid(file));
+  EXPECT_EQ(get_file_size(file), 0u);
+  FileMapping mapping = create_file_mapping(file);
+  MappedView view = map_view_of_file(mapping);
+  EXPECT_EQ(view.data, nullptr);
+  EXPECT_EQ(view.size, 0u);
+  close_file(file);
+  close_file_mapping(mapping);
+  unmap_view_of_file(view);
+}
+
+}  // namespace
