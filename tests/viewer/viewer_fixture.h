@@ -1,0 +1,95 @@
+// A viewer on the test window backend and the silent wave-out device, with a text file of the
+// test's choosing, initialised as the dialog initialises it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/wave_out.h"
+#include "platform/wave_out_test.h"
+#include "platform/window.h"
+#include "platform/window_test.h"
+#include "player/player.h"
+#include "viewer/dialog_proc.h"
+#include "viewer/startup.h"
+
+// A folder of its own for each test, removed with what it holds.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/vantorell-viewer-XXXXXX";
+    path_ = mkdtemp(pattern) ? pattern : "";
+  }
+  ~TempFolder() {
+    for (const std::string& file : files_) std::remove(file.c_str());
+    rmdir(path_.c_str());
+  }
+  // Writes `bytes` to `name` in the folder and returns the file's path.
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string file = path_ + "/" + name;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+    files_.push_back(file);
+    return file;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+class ViewerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wave_out_use(WAVE_OUT_TEST);
+    wave_out_test_clear();
+    window_use(WINDOW_TEST);
+    window_test_clear();
+  }
+  void TearDown() override {
+    if (window_) window_test_close(window_);
+    if (initialised_) viewer_shutdown(viewer_.process);
+    player_stop();
+    window_use(WINDOW_SDL);
+    wave_out_use(WAVE_OUT_SDL);
+  }
+  // Start-up with `text` as the file, then WM_INITDIALOG on a fresh test window.
+  void open(const std::string& text) {
+    nfo_path_ = folder_.write("test.nfo", text);
+    viewer_.process.instance = program_module();
+    viewer_.process.nfo_name = nfo_path_.c_str();
+    ASSERT_TRUE(viewer_init(viewer_.process));
+    initialised_ = true;
+    window_ = window_test_open(viewer_dialog_proc, 1, 1);
+    ASSERT_EQ(message(WM_INITDIALOG), TRUE_RESULT);
+  }
+  intptr_t message(uint32_t message, uintptr_t wparam = 0) {
+    return viewer_message(viewer_, window_, message, wparam, 0);
+  }
+  void ticks(int count) {
+    for (int i = 0; i < count; ++i) message(WM_TIMER, SCROLL_TIMER_ID);
+  }
+  const Rect& text_rect() const { return viewer_.window.text_rect; }
+  uint32_t timer_arms() const { return window_test_timer(window_, SCROLL_TIMER_ID)->arms; }
+  uint32_t timer_period() const { return window_test_timer(window_, SCROLL_TIMER_ID)->period; }
+
+  TempFolder folder_;
+  std::string nfo_path_;
+  Viewer viewer_;
+  Window* window_ = nullptr;
+  bool initialised_ = false;
+};
+
+// `lines` lines of `width` full-block glyphs (0xDB), CR LF after each.
+inline std::string block_lines(int lines, int width) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += std::string(static_cast<size_t>(width), '\xDB') + "\r\n";
+  return text;
+}
