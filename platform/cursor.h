@@ -2,8 +2,11 @@
 // (LoadCursor / SetCursor) and the 32x32 image the window carries as its icon.
 //
 // A cursor is read from the program's resources once, at start-up, possibly before the window
-// system is up; the system cursors are made on first use. Everything here runs on the thread
+// system is up; its system cursors are made on first use. Everything here runs on the thread
 // that runs the window's event loop.
+//
+// The window system is reached through a backend, a table of operations (SDL2, or a test
+// backend that records what it is asked to show); cursor_use() picks one for the process.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +20,13 @@ struct Cursor;  // an animated cursor: its frames, their timing and the system c
 // inside the item's bytes. The caller owns the result (destroy_cursor).
 Cursor* load_cursor(ModuleHandle module, const void* name_or_id);
 
-// Makes `cursor` the one shown over the program's windows and starts its animation; a cursor
-// already shown keeps its place in the animation. Null hides the pointer.
+// Makes `cursor` the one shown over the program's windows; its animation starts at the next
+// cursor_animate. A cursor already shown keeps its place in the animation. Null hides the
+// pointer.
 void set_cursor(Cursor* cursor);
+
+// The cursor last given to set_cursor (null: none or hidden).
+Cursor* get_cursor();
 
 // Moves the shown cursor to the frame due at `now_ms` (a monotonic clock, milliseconds). The
 // event loop calls it often; it changes the system cursor only when a frame's time has passed.
@@ -29,8 +36,30 @@ void cursor_animate(uint64_t now_ms);
 // system's default. Null is allowed.
 void destroy_cursor(Cursor* cursor);
 
-// Width and height of the icon image, pixels.
+// Width and height of cursor frames and of the icon image, pixels.
 constexpr uint32_t ICON_SIZE = 32;
+
+struct SystemCursor;  // a backend's cursor
+
+struct CursorBackend {
+  const char* name;
+  // True while the window system runs and can make cursors.
+  bool (*ready)();
+  // A colour cursor from ICON_SIZE x ICON_SIZE pixels (rows top to bottom, 0xAARRGGBB)
+  // with its hot spot; null when the system refuses.
+  SystemCursor* (*create)(const uint32_t* pixels, uint16_t hot_x, uint16_t hot_y);
+  SystemCursor* (*create_arrow)();     // the system's arrow; null when it has none
+  void (*show)(SystemCursor* cursor);  // null: the system's default pointer
+  void (*set_visible)(bool visible);
+  // Also called after the window system has closed, which may have freed it already.
+  void (*free)(SystemCursor* cursor);
+};
+
+extern const CursorBackend CURSOR_SDL;   // SDL2 (the default)
+extern const CursorBackend CURSOR_TEST;  // records what is shown; see cursor_test.h
+
+// Chooses the backend. Call while no cursor has system cursors (before the first is shown).
+void cursor_use(const CursorBackend& backend);
 
 // Reads the group icon item (RT_GROUP_ICON) `group_id` from `module`, then the 32x32 image
 // (RT_ICON) it names, into `pixels`: rows top to bottom, 0xAARRGGBB, transparent where the

@@ -60,6 +60,7 @@ bool decode_icon_bitmap(const uint8_t* data, size_t size, uint32_t pixels[ICON_P
   uint32_t compression = in.u32();
   in.skip(12);  // image size, resolution: not needed to read the rows
   uint32_t colours_used = in.u32();
+  in.skip(4);  // important colours
   if (in.failed) return fault(error, "image header is truncated");
   if (header_size < BITMAP_INFO_HEADER_SIZE || header_size > size) {
     return fault(error, "image header has a bad size");

@@ -1,0 +1,35 @@
+// Writing our own icon and cursor images: palette images in the device-independent layout
+// the icon, cursor and animated cursor formats share, and PAM previews for looking at them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/icon_image.h"
+
+struct PaletteColour {
+  uint8_t r, g, b;
+};
+
+// A 32x32 palette image as drawn: rows top to bottom.
+struct IndexedImage {
+  uint8_t index[ICON_PIXELS] = {};
+  bool transparent[ICON_PIXELS] = {};  // set: the mask hides the pixel
+};
+
+void append_u16(std::vector<uint8_t>& out, uint16_t value);
+void append_u32(std::vector<uint8_t>& out, uint32_t value);
+void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]);
+
+// The image as BITMAPINFOHEADER, `palette` (1 << bits entries), colour rows and mask rows;
+// bits is 4 or 8.
+std::vector<uint8_t> icon_bitmap(const IndexedImage& image,
+                                 const std::vector<PaletteColour>& palette, uint16_t bits);
+
+// The bytes to a file; false (with a line on stderr) when it cannot be written.
+bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Decoded pixels (0xAARRGGBB) as a PAM file, each pixel `scale` times over, for ImageMagick.
+bool write_preview(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,
+                   uint32_t scale);
