@@ -5,6 +5,7 @@
 // is visible, so lines outside the clip cost one scan for their end, and glyphs are copied from
 // precomputed row masks or coverage bitmaps.
 #include <algorithm>
+#include <limits>
 
 #include "platform/canvas.h"
 #include "platform/canvas_pixels.h"
@@ -33,6 +34,11 @@ bool next_line(const uint8_t*& at, const uint8_t* end, Line& line) {
   }
   at = p;
   return true;
+}
+
+int32_t saturate(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 inline uint32_t blend(uint32_t dst, uint32_t src, uint32_t alpha) {
@@ -94,8 +100,8 @@ struct TextPainter {
     }
   }
 
+  // A line whose cell rows meet the clip.
   void line(const Line& line, int32_t x, int32_t y) {
-    if (y >= clip.bottom || y + font.line_height <= clip.top) return;
     for (int32_t i = 0; i < line.length && x < clip.right; ++i) {
       const uint8_t byte = line.begin[i];
       if (font.masks != nullptr) {
@@ -134,17 +140,18 @@ int32_t draw_text(Canvas& canvas, const uint8_t* text, int32_t length, Rect* rec
   };
 
   if (flags & DT_CALCRECT) {
-    int32_t widest = 0, lines = 0;
+    int32_t widest = 0;
+    int64_t lines = 0;
     each_line([&](const Line& line) {
       widest = std::max(widest, font_text_width(font, line.begin, line.length));
       ++lines;
     });
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + lines * line_height;
-    return lines * line_height;
+    rect->right = saturate(int64_t{rect->left} + widest);
+    rect->bottom = saturate(rect->top + lines * line_height);
+    return saturate(lines * line_height);
   }
 
-  int32_t y = rect->top;
+  int64_t y = rect->top;  // wide: a huge text must not wrap the position around
   if (single && (flags & DT_VCENTER)) y += (rect->bottom - rect->top - line_height) / 2;
   TextPainter painter{canvas,
                       font,
@@ -157,9 +164,10 @@ int32_t draw_text(Canvas& canvas, const uint8_t* text, int32_t length, Rect* rec
     int32_t x = rect->left;
     if (flags & DT_CENTER)
       x += (rect->right - rect->left - font_text_width(font, line.begin, line.length)) / 2;
-    painter.line(line, x, y);
+    if (y < painter.clip.bottom && y + line_height > painter.clip.top)
+      painter.line(line, x, static_cast<int32_t>(y));
     y += line_height;
   });
   // As DrawText: the height drawn, counted from the rectangle's top when centred vertically.
-  return y - rect->top;
+  return saturate(y - rect->top);
 }

@@ -4,6 +4,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/font_raster.h"
 
 namespace {
@@ -32,8 +35,11 @@ int32_t font_line_height(const Font& font) {
 
 int32_t font_text_width(const Font& font, const uint8_t* text, int32_t length) {
   if (text == nullptr || length <= 0) return 0;
-  if (font.masks != nullptr) return length * CP437_GLYPH_WIDTH;
-  int32_t width = 0;
-  for (int32_t i = 0; i < length; ++i) width += font.glyphs[text[i]].advance;
-  return width;
+  int64_t width = 0;  // wide, then saturated: a text can be longer than 2^31 / 7 bytes
+  if (font.masks != nullptr) {
+    width = int64_t{length} * CP437_GLYPH_WIDTH;
+  } else {
+    for (int32_t i = 0; i < length; ++i) width += font.glyphs[text[i]].advance;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(width, std::numeric_limits<int32_t>::max()));
 }

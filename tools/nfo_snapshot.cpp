@@ -1,0 +1,74 @@
+// nfo-snapshot NFO OUT.ppm: draws an NFO file whole, under the viewer's header line, onto a
+// canvas 560 pixels wide and writes it as a binary PPM, to look at the fonts and the art without
+// a display (ImageMagick's `convert OUT.ppm OUT.png` makes a PNG of it).
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+
+namespace {
+
+constexpr int32_t WIDTH = 560;
+constexpr int32_t HEADER_HEIGHT = 20;
+constexpr char HEADER[] =
+    "  Vantorell 2010 : Pelnor     |     +  FAST     |     -   SLOW     |     P  PAUSE     |"
+    "     X  EXIT   ";
+
+bool write_ppm(const Canvas& canvas, const char* path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << canvas.width << ' ' << canvas.height << "\n255\n";
+  for (uint32_t pixel : canvas.pixels) {
+    const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                         static_cast<char>(pixel)};
+    out.write(rgb, 3);
+  }
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: nfo-snapshot NFO OUT.ppm\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<uint8_t> text{std::istreambuf_iterator<char>(in), {}};
+  if (!in.eof() && !in) {
+    std::fprintf(stderr, "nfo-snapshot: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  Font* header_font = create_font({13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"});
+  Font* text_font = create_font({13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"});
+
+  Rect text_rect{0, 0, 0, 0};
+  Canvas measure = canvas_create(1, 1);
+  select_font(measure, text_font);
+  draw_text(measure, text.data(), static_cast<int32_t>(text.size()), &text_rect,
+            DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP);
+
+  Canvas canvas = canvas_create(WIDTH, HEADER_HEIGHT + 2 + text_rect.bottom);
+  const Pen red{rgb(255, 0, 0)};
+  select_pen(canvas, &red);
+  move_to(canvas, 0, HEADER_HEIGHT - 1);
+  line_to(canvas, WIDTH, HEADER_HEIGHT - 1);
+  set_bk_mode(canvas, TRANSPARENT);
+  set_text_color(canvas, rgb(255, 255, 255));
+  select_font(canvas, header_font);
+  Rect header{0, 0, WIDTH, HEADER_HEIGHT};
+  draw_text(canvas, reinterpret_cast<const uint8_t*>(HEADER), sizeof HEADER - 1, &header,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  set_text_color(canvas, rgb(255, 0, 0));
+  select_font(canvas, text_font);
+  Rect body{0, HEADER_HEIGHT + 2, WIDTH, canvas.height};
+  draw_text(canvas, text.data(), static_cast<int32_t>(text.size()), &body, DT_NOPREFIX | DT_NOCLIP);
+  std::printf(
+      "text %d x %d pixels, header %d pixels wide\n", text_rect.right, text_rect.bottom,
+      font_text_width(*header_font, reinterpret_cast<const uint8_t*>(HEADER), sizeof HEADER - 1));
+  delete_font(header_font);
+  delete_font(text_font);
+  return write_ppm(canvas, argv[2]) ? 0 : 1;
+}
