@@ -70,4 +70,18 @@ TEST_F(MouseTest, OtherButtonsAndTheDoubleClickStartNoDrag) {
   EXPECT_EQ(message(WM_MOUSEWHEEL), FALSE_RESULT);
 }
 
+TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
+  open("x");
+  ASSERT_NE(viewer_.process.anim_cursor, nullptr);
+  for (uint32_t m = WM_MOUSEMOVE; m <= WM_MBUTTONDBLCLK; ++m) {
+    set_cursor(nullptr);
+    mouse(m, {300, 300});
+    EXPECT_EQ(get_cursor(), viewer_.process.anim_cursor) << std::hex << m;
+  }
+  set_cursor(nullptr);
+  message(WM_MOUSEWHEEL);
+  message(WM_KEYDOWN, 'A');
+  EXPECT_EQ(get_cursor(), nullptr);
+}
+
 }  // namespace

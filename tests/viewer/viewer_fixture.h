@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/cursor.h"
+#include "platform/cursor_test.h"
 #include "platform/wave_out.h"
 #include "platform/wave_out_test.h"
 #include "platform/window.h"
@@ -52,11 +54,16 @@ class ViewerTest : public testing::Test {
     wave_out_test_clear();
     window_use(WINDOW_TEST);
     window_test_clear();
+    cursor_use(CURSOR_TEST);
+    cursor_test_clear();
   }
   void TearDown() override {
     if (window_) window_test_close(window_);
     if (initialised_) viewer_shutdown(viewer_.process);
     player_stop();
+    set_cursor(nullptr);
+    destroy_cursor(viewer_.process.anim_cursor);
+    cursor_use(CURSOR_SDL);
     window_use(WINDOW_SDL);
     wave_out_use(WAVE_OUT_SDL);
   }
@@ -64,6 +71,7 @@ class ViewerTest : public testing::Test {
   void open(const std::string& text) {
     nfo_path_ = folder_.write("test.nfo", text);
     viewer_.process.instance = program_module();
+    viewer_.process.anim_cursor = load_cursor(program_module(), reinterpret_cast<const void*>(400));
     viewer_.process.nfo_name = nfo_path_.c_str();
     ASSERT_TRUE(viewer_init(viewer_.process));
     initialised_ = true;
