@@ -9,6 +9,7 @@
 
 #include "platform/cursor.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
 
 struct NativeWindow {
@@ -20,6 +21,9 @@ struct NativeWindow {
 };
 
 namespace {
+
+// The X display of the window when SDL runs on X11, for asking the server where the mouse is.
+void* x11_display = nullptr;
 
 // The icon the window carries: the program's group icon item.
 constexpr uintptr_t WINDOW_ICON_ID = 300;
@@ -74,6 +78,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
     return false;
   }
   set_window_icon(native->window, module);
+  x11_display = x11_display_of(native->window);
   window.native = native;
   return true;
 }
@@ -86,6 +91,7 @@ void sdl_destroy(Window& window) {
   SDL_DestroyWindow(native->window);
   delete native;
   window.native = nullptr;
+  x11_display = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -136,7 +142,7 @@ void sdl_screen_size(int32_t* width, int32_t* height) {
 
 void sdl_cursor_pos(Point* point) {
   int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
+  if (!x11_display || !x11_pointer_position(x11_display, &x, &y)) SDL_GetGlobalMouseState(&x, &y);
   *point = Point{x, y};
 }
 
