@@ -30,6 +30,12 @@ TEST(DialogTemplate, TheViewerTemplateReadsAsItsFields) {
   EXPECT_EQ(dialog.font_charset, 1);
 }
 
+TEST(DialogTemplate, TheProgramCarriesNoWindowRegionItem) {
+  EXPECT_EQ(find_resource(nullptr, reinterpret_cast<const void*>(600), RT_RCDATA), nullptr);
+  EXPECT_EQ(find_resource(program_module(), reinterpret_cast<const void*>(600), RT_RCDATA),
+            nullptr);
+}
+
 TEST(DialogTemplate, EveryShortenedTemplateIsRefused) {
   for (uint32_t size = 0; size < VIEWER_DIALOG_TEMPLATE_SIZE; ++size) {
     std::vector<uint8_t> bytes(VIEWER_DIALOG_TEMPLATE, VIEWER_DIALOG_TEMPLATE + size);

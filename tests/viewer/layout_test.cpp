@@ -3,9 +3,13 @@
 #include "viewer/layout.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/nfo_text.h"
 
 namespace {
 
@@ -162,6 +166,33 @@ TEST_F(LayoutTest, AFileOfExactlyOnePageIsShownToItsLastByte) {
   // and the unmapped page after it catch a stray read).
   ticks(2 + 200);
   EXPECT_EQ(message(WM_PAINT), TRUE_RESULT);
+}
+
+TEST_F(LayoutTest, TextEndingRightBeforeAnUnreadablePageIsMeasuredAndDrawnWhole) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  auto* text = static_cast<uint8_t*>(pages);
+  std::memset(text, 0xDB, page);
+  for (size_t at = 80; at + 1 < page; at += 82) text[at] = '\r', text[at + 1] = '\n';
+  // Any read past the text's last byte faults.
+  ASSERT_EQ(mprotect(text + page, page, PROT_NONE), 0);
+  EXPECT_EQ(shown_text_length(text, static_cast<uint32_t>(page)), static_cast<int32_t>(page));
+  Viewer viewer;
+  viewer.process.text_font = create_font(LogFont{13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"});
+  viewer.process.nfo_text = text;
+  viewer.process.nfo_size = static_cast<uint32_t>(page);
+  viewer.process.text_length = shown_text_length(text, static_cast<uint32_t>(page));
+  Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+  viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
+  const int32_t lines = static_cast<int32_t>((page + 81) / 82);
+  EXPECT_EQ(viewer.window.text_rect.bottom - viewer.window.text_rect.top, lines * 13);
+  for (int i = 0; i < 2 + 346; ++i) viewer_message(viewer, window, WM_TIMER, SCROLL_TIMER_ID, 0);
+  viewer_message(viewer, window, WM_PAINT, 0, 0);
+  EXPECT_EQ(canvas_pixel(window_test_screen(window), 100, 100), RED);
+  window_test_close(window);
+  delete_font(viewer.process.text_font);
+  munmap(pages, 2 * page);
 }
 
 TEST_F(LayoutTest, AnEmptyFileGivesAnEmptyTextThatStillScrolls) {
