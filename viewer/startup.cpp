@@ -65,11 +65,21 @@ int viewer_run() {
   ViewerState& state = the_viewer().process;
   state.instance = program_module();
   state.anim_cursor = load_cursor(state.instance, integer_resource(ANIM_CURSOR_ID));
-  if (!viewer_init(state)) return VIEWER_EXIT_OK;
-  // The common controls need no initialisation here: the window has no controls.
-  const intptr_t result =
-      dialog_box(state.instance, integer_resource(DIALOG_TEMPLATE_ID), viewer_dialog_proc, 0);
-  if (result == -1) std::fprintf(stderr, "vantorell: %s\n", window_error());
+  int code = VIEWER_EXIT_OK;
+  if (viewer_init(state)) {
+    // The common controls need no initialisation here: the window has no controls.
+    const intptr_t result =
+        dialog_box(state.instance, integer_resource(DIALOG_TEMPLATE_ID), viewer_dialog_proc, 0);
+    if (result == -1) {
+      std::fprintf(stderr, "vantorell: %s\n", window_error());
+      code = VIEWER_EXIT_NO_WINDOW;
+    }
+  }
+  // After a missing file the objects made so far would simply end with the process, and the
+  // cursor always does; releasing them here changes nothing the user sees and keeps a run
+  // inside a test from leaking.
   viewer_shutdown(state);
-  return result == -1 ? VIEWER_EXIT_NO_WINDOW : VIEWER_EXIT_OK;
+  destroy_cursor(state.anim_cursor);
+  state.anim_cursor = nullptr;
+  return code;
 }

@@ -135,6 +135,9 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   }));
   const Screenshot b = after(1.0);
   EXPECT_NEAR(speed(a, b), 40, 12) << "25 ms a pixel";
+  // It is the named file: rows of full blocks, red from the area's left edge to its right.
+  const int32_t row = text_top(b, LEFT, TOP) + 3;
+  for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(b.at(LEFT + x, TOP + row), RED) << x;
 
   keys(window, "p");
   const Screenshot paused_a = after(0.3);
