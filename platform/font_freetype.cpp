@@ -27,30 +27,41 @@ namespace {
 
 constexpr const char* STAND_IN_FAMILY = "DejaVu Sans";
 
-// One FreeType instance for the process, made on first use; fonts are made on the main thread.
-FT_Library freetype() {
-  static FT_Library library = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return library;
+// One FreeType instance and one fontconfig configuration for the process, made on first use
+// and released at exit (fonts are made on the main thread). Owning the configuration, rather
+// than using fontconfig's implicit one, lets it be freed whole.
+struct FontLibraries {
+  FT_Library freetype = nullptr;
+  FcConfig* fontconfig = FcInitLoadConfigAndFonts();
+  FontLibraries() {
+    if (FT_Init_FreeType(&freetype) != 0) freetype = nullptr;
+  }
+  ~FontLibraries() {
+    if (freetype != nullptr) FT_Done_FreeType(freetype);
+    if (fontconfig != nullptr) FcConfigDestroy(fontconfig);
+  }
+};
+
+FontLibraries& libraries() {
+  static FontLibraries instance;
+  return instance;
 }
 
 // The file of `family` as fontconfig matches it, or "" when the match is another family
 // (fontconfig always answers with something).
 std::string match_family(const char* family, int32_t weight) {
-  if (!FcInit()) return {};
+  FcConfig* config = libraries().fontconfig;
+  if (config == nullptr) return {};
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT,
                       weight > 0 ? FcWeightFromOpenType(weight) : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::string file;
   if (match != nullptr) {
@@ -117,7 +128,7 @@ void rasterise(FT_Face face, const Scale& scale, Font& font) {
 }  // namespace
 
 Font* outline_font_from_file(const char* path, const LogFont& description) {
-  FT_Library library = freetype();
+  FT_Library library = libraries().freetype;
   FT_Face face = nullptr;
   if (library == nullptr || path == nullptr || FT_New_Face(library, path, 0, &face) != 0)
     return nullptr;

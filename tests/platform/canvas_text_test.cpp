@@ -148,9 +148,9 @@ TEST_F(TextTest, ATabIsDrawnAsGlyphNineNotExpanded) {
   draw("\tA&B", {0, 0, 0, 0});
   for (int32_t r = 0; r < H; ++r) {
     ASSERT_EQ(row_mask(0, r), CP437_GLYPHS[0x09][r]) << r;
-    ASSERT_EQ(row_mask(W, r), CP437_GLYPHS['A'][r]) << r;
-    ASSERT_EQ(row_mask(2 * W, r), CP437_GLYPHS['&'][r]) << r;
-    ASSERT_EQ(row_mask(3 * W, r), CP437_GLYPHS['B'][r]) << r;
+    ASSERT_EQ(row_mask(W, r), CP437_GLYPHS[uint8_t{'A'}][r]) << r;
+    ASSERT_EQ(row_mask(2 * W, r), CP437_GLYPHS[uint8_t{'&'}][r]) << r;
+    ASSERT_EQ(row_mask(3 * W, r), CP437_GLYPHS[uint8_t{'B'}][r]) << r;
   }
   EXPECT_LE(lit_bounds().right, 4 * W) << "nothing after the fourth cell";
 }
@@ -197,6 +197,13 @@ TEST_F(TextTest, CentresASingleLineBothWays) {
   }
 }
 
+TEST_F(TextTest, CentresVerticallyOnlyASingleLine) {
+  draw("\xDB\r\n\xDB", {0, 0, 100, 100}, DT_VCENTER | DT_NOCLIP);
+  const Rect lit = lit_bounds();
+  EXPECT_EQ(lit.top, 0);
+  EXPECT_EQ(lit.bottom, 2 * H);
+}
+
 TEST_F(TextTest, WithoutNoClipTextStaysInsideTheRectangle) {
   const std::string text(10, static_cast<char>(FULL_BLOCK));
   draw(text, {5, 5, 30, 10}, DT_NOPREFIX);
@@ -216,7 +223,7 @@ TEST_F(TextTest, OpaqueModeFillsTheCellsTransparentModeLeavesThem) {
   draw(" A", {0, 0, 0, 0});
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < 2 * W; ++x) {
-      const bool ink = x >= W && (CP437_GLYPHS['A'][y] >> (x - W) & 1);
+      const bool ink = x >= W && (CP437_GLYPHS[uint8_t{'A'}][y] >> (x - W) & 1);
       ASSERT_EQ(canvas_pixel(canvas, x, y), ink ? RED_PIXEL : 0x00FF00u) << x << "," << y;
     }
   EXPECT_EQ(canvas_pixel(canvas, 2 * W, 0), 0x0000FFu);
