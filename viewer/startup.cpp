@@ -75,11 +75,9 @@ int viewer_run() {
       code = VIEWER_EXIT_NO_WINDOW;
     }
   }
-  // After a missing file the objects made so far would simply end with the process, and the
-  // cursor always does; releasing them here changes nothing the user sees and keeps a run
-  // inside a test from leaking.
+  // After a missing file the objects made so far would simply end with the process; releasing
+  // them here changes nothing the user sees and keeps a run inside a test from leaking. The
+  // cursor lives until the process ends.
   viewer_shutdown(state);
-  destroy_cursor(state.anim_cursor);
-  state.anim_cursor = nullptr;
   return code;
 }

@@ -28,5 +28,5 @@ void viewer_shutdown(ViewerState& state);
 
 // The whole run of the program on the_viewer(), whose file and music names the caller has set:
 // start-up, the dialog, shutdown. Returns the exit code. The music, if it started, is still
-// playing on return; ending the process ends it.
+// playing on return, and the animated cursor still loaded; ending the process ends both.
 int viewer_run();

@@ -24,6 +24,11 @@ class StartupTest : public ViewerTest {
     setenv("SDL_VIDEODRIVER", "x11", 1);
   }
   // viewer_run on a file holding `text` (none when `text` is null), stderr captured.
+  void TearDown() override {
+    destroy_cursor(the_viewer().process.anim_cursor);
+    the_viewer().process.anim_cursor = nullptr;
+    ViewerTest::TearDown();
+  }
   int run(const char* text, const char* name = "test.nfo") {
     path_ = text ? folder_.write(name, text) : folder_.path() + "/" + name;
     the_viewer().process.nfo_name = path_.c_str();
@@ -78,6 +83,7 @@ TEST_F(StartupTest, WhilePausedTheNextTickComesAfterThePausePeriod) {
   EXPECT_EQ(run(block_lines(5, 5).c_str()), 0);
   EXPECT_EQ(viewer().window.text_rect.top, 388);
 
+  destroy_cursor(the_viewer().process.anim_cursor);
   the_viewer() = Viewer{};
   window_test_clear();
   window_test_advance(50);
