@@ -9,6 +9,7 @@ constexpr uint32_t AF_ICON = 0x1;      // frames are cursor files, not raw bitma
 constexpr uint32_t AF_SEQUENCE = 0x2;  // a 'seq ' chunk orders the steps
 constexpr size_t CHUNK_HEADER_BYTES = 8;
 constexpr size_t TABLE_ENTRY_BYTES = 4;
+constexpr uint32_t FORM_TYPE_BYTES = 4;  // "ACON", counted in the RIFF size
 // Clock units per millisecond and per jiffy: 1/60 ms each.
 constexpr uint64_t UNITS_PER_MS = JIFFIES_PER_SECOND;
 constexpr uint64_t UNITS_PER_JIFFY = MS_PER_SECOND;
@@ -197,14 +198,13 @@ bool read_animated_cursor(const uint8_t* data, size_t size, AnimatedCursor* out)
   if (file.failed || riff != fourcc("RIFF") || form != fourcc("ACON")) {
     return fail(out, "not a RIFF ACON file");
   }
-  // The form type counts towards the RIFF size.
-  if (riff_size < TABLE_ENTRY_BYTES || riff_size - TABLE_ENTRY_BYTES > file.left()) {
+  if (riff_size < FORM_TYPE_BYTES || riff_size - FORM_TYPE_BYTES > file.left()) {
     return fail(out, "RIFF size is larger than the file");
   }
   const char* error = nullptr;
   Chunks chunks;
   Header header{};
-  if (!find_chunks(file.take(riff_size - TABLE_ENTRY_BYTES), &chunks, &error)) {
+  if (!find_chunks(file.take(riff_size - FORM_TYPE_BYTES), &chunks, &error)) {
     return fail(out, error);
   }
   if (!chunks.has_header) return fail(out, "file has no header chunk");
@@ -239,4 +239,10 @@ bool cursor_animation_advance(const AnimatedCursor& cursor, CursorAnimation* ani
     animation->step = (animation->step + 1) % cursor.steps.size();
   }
   return cursor.steps[animation->step].frame != before;
+}
+
+uint64_t cursor_animation_next_ms(const AnimatedCursor& cursor, const CursorAnimation& animation) {
+  if (cursor.steps.size() < 2) return UINT64_MAX;
+  uint64_t end = animation.step_start + cursor.steps[animation.step].jiffies * UNITS_PER_JIFFY;
+  return (end + UNITS_PER_MS - 1) / UNITS_PER_MS;
 }

@@ -59,3 +59,7 @@ void cursor_animation_start(CursorAnimation* animation, uint64_t now_ms);
 // changed. A long gap (a stalled loop) skips whole rounds without walking through them.
 bool cursor_animation_advance(const AnimatedCursor& cursor, CursorAnimation* animation,
                               uint64_t now_ms);
+
+// The first whole millisecond at which the current step ends; UINT64_MAX for a cursor of one
+// step or none, which never changes.
+uint64_t cursor_animation_next_ms(const AnimatedCursor& cursor, const CursorAnimation& animation);

@@ -111,6 +111,14 @@ void cursor_animate(uint64_t now_ms) {
   }
 }
 
+uint64_t cursor_next_animate_ms() {
+  const Cursor* cursor = state.shown;
+  // Without system cursors nothing can be shown until the next event's cursor_animate.
+  if (cursor == nullptr || cursor->system.empty()) return UINT64_MAX;
+  if (cursor->animation_pending) return 0;
+  return cursor_animation_next_ms(cursor->image, cursor->animation);
+}
+
 void destroy_cursor(Cursor* cursor) {
   if (cursor == nullptr) return;
   if (state.shown == cursor) {

@@ -28,9 +28,15 @@ void set_cursor(Cursor* cursor);
 // The cursor last given to set_cursor (null: none or hidden).
 Cursor* get_cursor();
 
-// Moves the shown cursor to the frame due at `now_ms` (a monotonic clock, milliseconds). The
-// event loop calls it often; it changes the system cursor only when a frame's time has passed.
+// Moves the shown cursor to the frame due at `now_ms` (a monotonic clock in milliseconds, such
+// as SDL_GetTicks64). The event loop calls it often; it changes the system cursor only when a
+// frame's time has passed.
 void cursor_animate(uint64_t now_ms);
+
+// When cursor_animate next has something to do, on the same clock: an event loop can wait
+// until then. 0 while a shown cursor waits for its first cursor_animate; UINT64_MAX when
+// nothing animates (no cursor, the arrow, or a cursor the system cannot make yet).
+uint64_t cursor_next_animate_ms();
 
 // Frees the cursor and its system cursors; if it is shown, the pointer falls back to the
 // system's default. Null is allowed.

@@ -271,11 +271,14 @@ TEST(CursorAnimation, StepsChangeWhenTheirJiffiesHavePassed) {
     uint64_t ms;
     size_t step;
     bool changed;
+    uint64_t next_ms;  // when the step then shown ends
   };
   // From a start at 1000 ms the steps begin at 16.7, 66.7 and 100 ms.
   const Moment moments[] = {
-      {1000, 0, false}, {1016, 0, false}, {1017, 1, true}, {1066, 1, false}, {1067, 2, true},
-      {1099, 2, false}, {1100, 0, false}, {1117, 1, true}, {1150, 1, false}, {1167, 2, true},
+      {1000, 0, false, 1017}, {1016, 0, false, 1017}, {1017, 1, true, 1067},
+      {1066, 1, false, 1067}, {1067, 2, true, 1100},  {1099, 2, false, 1100},
+      {1100, 0, false, 1117}, {1117, 1, true, 1167},  {1150, 1, false, 1167},
+      {1167, 2, true, 1200},
   };
   AnimatedCursor cursor = three_steps();
   CursorAnimation animation;
@@ -283,7 +286,17 @@ TEST(CursorAnimation, StepsChangeWhenTheirJiffiesHavePassed) {
   for (const Moment& m : moments) {
     EXPECT_EQ(cursor_animation_advance(cursor, &animation, m.ms), m.changed) << m.ms;
     EXPECT_EQ(animation.step, m.step) << m.ms;
+    EXPECT_EQ(cursor_animation_next_ms(cursor, animation), m.next_ms) << m.ms;
   }
+}
+
+TEST(CursorAnimation, OneStepNeverChanges) {
+  AnimatedCursor cursor;
+  cursor.steps = {{0, 1}};
+  CursorAnimation animation;
+  cursor_animation_start(&animation, 0);
+  EXPECT_FALSE(cursor_animation_advance(cursor, &animation, 1000));
+  EXPECT_EQ(cursor_animation_next_ms(cursor, animation), UINT64_MAX);
 }
 
 TEST(CursorAnimation, LongGapsKeepThePhaseOfTheRounds) {

@@ -83,6 +83,27 @@ TEST_F(CursorOnTestBackend, FramesFollowOneAnotherAtOneJiffy) {
   destroy_cursor(cursor);
 }
 
+TEST_F(CursorOnTestBackend, TellsTheEventLoopWhenTheNextFrameIsDue) {
+  EXPECT_EQ(cursor_next_animate_ms(), UINT64_MAX) << "nothing shown";
+  Cursor* cursor = load_cursor(nullptr, integer_id(400));
+  set_cursor(cursor);
+  EXPECT_EQ(cursor_next_animate_ms(), UINT64_MAX) << "the system is not up";
+  cursor_test_set_ready(true);
+  set_cursor(cursor);
+  EXPECT_EQ(cursor_next_animate_ms(), 0u) << "the animation waits for its start";
+  cursor_animate(2000);
+  EXPECT_EQ(cursor_next_animate_ms(), 2017u);
+  cursor_animate(2017);
+  EXPECT_EQ(cursor_next_animate_ms(), 2034u);
+  Cursor* arrow = load_cursor(nullptr, integer_id(401));
+  set_cursor(arrow);
+  EXPECT_EQ(cursor_next_animate_ms(), 0u);
+  cursor_animate(2040);
+  EXPECT_EQ(cursor_next_animate_ms(), UINT64_MAX) << "the arrow does not animate";
+  destroy_cursor(arrow);
+  destroy_cursor(cursor);
+}
+
 TEST_F(CursorOnTestBackend, SettingTheShownCursorAgainKeepsItsPlace) {
   cursor_test_set_ready(true);
   Cursor* cursor = load_cursor(nullptr, integer_id(400));

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t TRANSPARENT = 0;
+constexpr uint32_t CLEAR_PIXEL = 0;
 constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t FRAME_RED = 0xFFFF0000;
 constexpr uint32_t V_TOP = 0xFFFF6E28;  // the V's colour at the top of its left stroke
@@ -57,8 +57,8 @@ TEST(Icon, OursIsOne32x32ImageOf256ColoursInItem1) {
 TEST(Icon, LoadsFromTheProgramsResources) {
   uint32_t pixels[ICON_PIXELS];
   ASSERT_TRUE(load_icon_rgba(nullptr, integer_id(300), pixels));
-  EXPECT_EQ(at(pixels, 0, 0), TRANSPARENT) << "rounded corner";
-  EXPECT_EQ(at(pixels, 31, 31), TRANSPARENT) << "rounded corner";
+  EXPECT_EQ(at(pixels, 0, 0), CLEAR_PIXEL) << "rounded corner";
+  EXPECT_EQ(at(pixels, 31, 31), CLEAR_PIXEL) << "rounded corner";
   EXPECT_EQ(at(pixels, 0, 5), FRAME_RED);
   EXPECT_EQ(at(pixels, 1, 1), BLACK);
   EXPECT_EQ(at(pixels, 9, 5), V_TOP);
@@ -163,7 +163,7 @@ TEST(Icon, PaletteImagesOfOneAndFourBitsDecode) {
     ASSERT_TRUE(decode_icon_bitmap(bytes.data(), bytes.size(), pixels, &error)) << bits << error;
     EXPECT_EQ(at(pixels, 3, 3), 0xFFC0B0A0u) << bits;
     EXPECT_EQ(at(pixels, 4, 3), 0xFF102030u) << bits;
-    EXPECT_EQ(at(pixels, 20, 20), TRANSPARENT) << bits;
+    EXPECT_EQ(at(pixels, 20, 20), CLEAR_PIXEL) << bits;
     EXPECT_EQ(at(pixels, 15, 0), 0xFF102030u) << bits << ": rows are stored bottom-up";
   }
 }
@@ -194,7 +194,7 @@ TEST(Icon, AlphaImagesUseTheirAlphaOrElseTheMask) {
   std::vector<uint8_t> no_alpha = alpha_image(0);
   ASSERT_TRUE(decode_icon_bitmap(no_alpha.data(), no_alpha.size(), pixels, &error)) << error;
   EXPECT_EQ(at(pixels, 5, 9), 0xFF770905u);
-  EXPECT_EQ(at(pixels, 20, 9), TRANSPARENT);
+  EXPECT_EQ(at(pixels, 20, 9), CLEAR_PIXEL);
 }
 
 }  // namespace
