@@ -1,5 +1,5 @@
-// The window backend over SDL2: one SDL window per dialog, drawn through a streaming texture
-// that end_paint fills from the window's surface and presents. Implements every operation of
+// The window backend over SDL2: one SDL window per dialog, whose own surface end_paint fills
+// from the window's canvas and puts on the screen. Implements every operation of
 // WindowBackend. Leaves out: window regions, owner windows, more than one display (the screen
 // is display 0) and the erasing of the background, which the dialog paints itself.
 #include <SDL.h>
@@ -14,10 +14,6 @@
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int32_t texture_width = 0;
-  int32_t texture_height = 0;
 };
 
 namespace {
@@ -27,10 +23,6 @@ void* x11_display = nullptr;
 
 // The icon the window carries: the program's group icon item.
 constexpr uintptr_t WINDOW_ICON_ID = 300;
-
-// The animated cursor changes frames every jiffy (1/60 s) or more; the loop wakes at least
-// this often so that it advances on time.
-constexpr uint32_t CURSOR_WAKE_MS = 8;
 
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
@@ -52,6 +44,9 @@ void set_window_icon(SDL_Window* window, ModuleHandle module) {
 bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   // The first click on an inactive window is a click too, as the system delivers it.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's surface is the system's own (shared memory on X11), not a texture of a GL
+  // renderer that SDL would otherwise put behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return false;
@@ -69,10 +64,8 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
     native->window =
         SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
   }
-  if (native && native->window) native->renderer = SDL_CreateRenderer(native->window, -1, 0);
-  if (!native || !native->renderer) {
+  if (!native || !native->window) {
     error = std::string("cannot make a window: ") + SDL_GetError();
-    if (native && native->window) SDL_DestroyWindow(native->window);
     delete native;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -86,8 +79,6 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
 void sdl_destroy(Window& window) {
   NativeWindow* native = window.native;
   if (!native) return;
-  if (native->texture) SDL_DestroyTexture(native->texture);
-  SDL_DestroyRenderer(native->renderer);
   SDL_DestroyWindow(native->window);
   delete native;
   window.native = nullptr;
@@ -114,23 +105,21 @@ void sdl_topmost_changed(Window& window) {
   SDL_SetWindowAlwaysOnTop(window.native->window, window.topmost ? SDL_TRUE : SDL_FALSE);
 }
 
+// A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
+// window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
+// GL driver or driver threads behind it.
 void sdl_present(Window& window) {
-  NativeWindow& native = *window.native;
   const Canvas& surface = window.surface;
-  if (surface.width <= 0 || surface.height <= 0) return;
-  if (!native.texture || native.texture_width != surface.width ||
-      native.texture_height != surface.height) {
-    if (native.texture) SDL_DestroyTexture(native.texture);
-    native.texture = SDL_CreateTexture(native.renderer, SURFACE_FORMAT, SDL_TEXTUREACCESS_STREAMING,
-                                       surface.width, surface.height);
-    native.texture_width = surface.width;
-    native.texture_height = surface.height;
-    if (!native.texture) return;
-  }
-  SDL_UpdateTexture(native.texture, nullptr, surface.pixels.data(),
-                    surface.width * static_cast<int>(sizeof(uint32_t)));
-  SDL_RenderCopy(native.renderer, native.texture, nullptr, nullptr);
-  SDL_RenderPresent(native.renderer);
+  SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
+  if (!screen || surface.width <= 0 || surface.height <= 0) return;
+  const int width = std::min(surface.width, screen->w);
+  const int height = std::min(surface.height, screen->h);
+  const int source_pitch = surface.width * static_cast<int>(sizeof(uint32_t));
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+  SDL_ConvertPixels(width, height, SURFACE_FORMAT, surface.pixels.data(), source_pitch,
+                    screen->format->format, screen->pixels, screen->pitch);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  SDL_UpdateWindowSurface(window.native->window);
 }
 
 void sdl_screen_size(int32_t* width, int32_t* height) {
@@ -219,13 +208,19 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
   }
 }
 
+// Waits no longer than the animated cursor's next frame, so that it advances on time.
 bool sdl_wait_event(Window&, uint32_t timeout_ms, WindowEvent* event) {
-  cursor_animate(SDL_GetTicks64());
+  const uint64_t now = SDL_GetTicks64();
+  cursor_animate(now);
+  const uint64_t frame_due = cursor_next_animate_ms();
+  if (frame_due <= now) {
+    timeout_ms = 0;
+  } else if (frame_due - now < timeout_ms) {
+    timeout_ms = static_cast<uint32_t>(frame_due - now);
+  }
   SDL_Event sdl;
-  const int got =
-      timeout_ms == 0
-          ? SDL_PollEvent(&sdl)
-          : SDL_WaitEventTimeout(&sdl, static_cast<int>(std::min(timeout_ms, CURSOR_WAKE_MS)));
+  const int got = timeout_ms == 0 ? SDL_PollEvent(&sdl)
+                                  : SDL_WaitEventTimeout(&sdl, static_cast<int>(timeout_ms));
   if (!got) return false;
   *event = WindowEvent{};
   return translate(sdl, event);
