@@ -130,7 +130,6 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
   current->rect_changed(*window);
   send_message(window, WM_INITDIALOG, 0, param);
   if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
-    window->visible = true;
     window->paint_pending = true;
     current->show(*window);
   }

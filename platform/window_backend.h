@@ -20,7 +20,6 @@ struct Window {
   Rect rect{};        // on the screen; the client area is all of it
   std::string title;  // UTF-8
   bool topmost = false;
-  bool visible = false;
   WindowTimers timers;
   bool paint_pending = false;
   bool ended = false;

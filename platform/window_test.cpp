@@ -186,6 +186,10 @@ bool window_test_topmost(const Window* window) {
   return window->topmost;
 }
 
+bool window_test_shown(const Window* window) {
+  return window->native->shown;
+}
+
 bool window_test_captured(const Window* window) {
   return window->native->captured;
 }

@@ -36,6 +36,7 @@ const Canvas& window_test_screen(const Window* window);  // the surface as last 
 uint32_t window_test_presents(const Window* window);     // end_paint calls
 const char* window_test_title(const Window* window);     // UTF-8
 bool window_test_topmost(const Window* window);
+bool window_test_shown(const Window* window);  // made visible by dialog_box
 bool window_test_captured(const Window* window);
 bool window_test_paint_pending(const Window* window);
 bool window_test_ended(const Window* window, intptr_t* result);

@@ -32,6 +32,7 @@ intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intp
   switch (message) {
     case WM_INITDIALOG:
       EXPECT_EQ(lparam, 42);
+      EXPECT_FALSE(window_test_shown(window)) << "shown only once initialised";
       if (recorder.timer_period) set_timer(window, 10, recorder.timer_period);
       return TRUE_RESULT;
     case WM_TIMER:
@@ -41,6 +42,7 @@ intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intp
       for (int i = 0; i < 3; ++i) invalidate_rect(window, nullptr, false);
       return TRUE_RESULT;
     case WM_PAINT:
+      EXPECT_TRUE(window_test_shown(window));
       begin_paint(window);
       end_paint(window);
       return TRUE_RESULT;
