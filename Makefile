@@ -29,14 +29,16 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
+# Every benchmark program is built; the Google Benchmark cases run.
+BENCH_PROGRAMS = vantorell-bench vantorell-output-measure
 bench: deps
 	cmake --preset bench >/dev/null
-	cmake --build --preset bench -j $(JOBS) --target vantorell-bench
+	cmake --build --preset bench -j $(JOBS) --target $(BENCH_PROGRAMS)
 	build/bench/bench/vantorell-bench
 
+# Every C++ file git knows, in whichever folders exist.
 format:
-	find apps bench module platform player sequencer tests tools viewer resources \
-	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build

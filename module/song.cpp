@@ -1,5 +1,7 @@
 #include "module/song.h"
 
+#include <cassert>
+
 #include "platform/heap.h"
 
 namespace {
@@ -13,6 +15,7 @@ Sample empty_sample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, empty_sample_frames + S
 Instrument empty_instrument = {};
 
 void* player_alloc(Heap* heap, size_t size) {
+  assert(heap != nullptr && "module data comes from the player's heap, which must exist");
   return heap_alloc(heap, size);
 }
 

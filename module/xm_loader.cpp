@@ -1,6 +1,7 @@
 #include "module/xm_loader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -251,6 +252,7 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
 
 uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
                  LoadError* error) {
+  assert(heap != nullptr && "the player's heap is created before the loader runs");
   if (error) error->text[0] = 0;
   copy_name(song.name, header + NAME_OFFSET, SONG_NAME_LENGTH);
   const uint32_t header_size = le32(header + HEADER_SIZE_OFFSET);

@@ -29,7 +29,8 @@ constexpr int32_t MAX_PLAYER_VOLUME = 64;
 uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flags);
 
 // Ends the render thread (waiting for it), closes the device and frees the module.
-// Harmless when idle; also reclaims the thread of a song that ended by itself.
+// Harmless when idle; also reclaims the thread and closes the (silent) device of a song that
+// ended by itself.
 void player_stop();
 
 // Every later player_play ends playback once the song has run `frames` output frames
@@ -55,7 +56,7 @@ uint32_t player_get_time();
 uint32_t player_get_position();
 
 // Non-zero from a successful player_play until player_stop, or until the render thread has
-// released everything after a no-loop song's end.
+// silenced the device and freed the module after a no-loop song's end.
 uint32_t player_playing();
 
 // What made the last player_play fail; NONE after a success.

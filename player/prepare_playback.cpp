@@ -1,5 +1,6 @@
 #include "player/prepare_playback.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "platform/heap.h"
@@ -44,6 +45,7 @@ void reset_song_end(PlayerState& player) {
 
 uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
                           uint32_t flags, LoadError* error) {
+  assert(player.thread == nullptr && "a load replaces the song a render thread may be playing");
   unload_module(player);
   player.no_loop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
   player.paused.store(flags & PLAY_PAUSED, std::memory_order_relaxed);

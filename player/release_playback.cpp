@@ -1,19 +1,28 @@
 #include "player/release_playback.h"
 
+#include <cassert>
+
 #include "platform/wave_out.h"
 #include "player/player_state.h"
 #include "player/prepare_playback.h"
 
-void release_playback(PlayerState& player) {
+void silence_playback(PlayerState& player) {
   player.next_block = 0;
   if (player.device) {
-    WaveOutDevice* device = player.device;
-    player.device = nullptr;
-    wave_out_reset(device);
-    wave_out_unprepare(device, &player.header);
-    wave_out_close(device);
+    wave_out_reset(player.device);
+    wave_out_unprepare(player.device, &player.header);
   }
   if (player.heap)
     for (BlockStats& stats : player.block_stats) stats.position.store(0, std::memory_order_relaxed);
   unload_module(player);
+}
+
+void release_playback(PlayerState& player) {
+  assert(player.thread == nullptr && "the device is closed only after the render thread ended");
+  silence_playback(player);
+  if (player.device) {
+    WaveOutDevice* device = player.device;
+    player.device = nullptr;
+    wave_out_close(device);
+  }
 }

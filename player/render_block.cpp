@@ -1,11 +1,13 @@
 #include "player/render_block.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "mixer/block_conversion.h"
 #include "player/song_clock.h"
 
 void render_block(PlayerState& player) {
+  assert(player.next_block < RING_BLOCKS && "next_block names one of the ring's blocks");
   const bool ended_before = player.song_ended;
   const uint64_t song_frames_before = player.frames_rendered;
   const uint32_t k = player.next_block;

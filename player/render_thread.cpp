@@ -37,7 +37,7 @@ void render_thread_main(void* raw) {
         uint32_t expected = 0;
         if (player.stop_requested.compare_exchange_strong(expected, STOP_AT_SONG_END,
                                                           std::memory_order_acq_rel)) {
-          release_playback(player);
+          silence_playback(player);
           player.playing.store(0, std::memory_order_release);
         }
         return;

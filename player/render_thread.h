@@ -2,7 +2,7 @@
 // once the song's last frame has been heard.
 //
 // Real-time rules for everything it runs: no allocation, no lock, no system call but the
-// device's position query, the 5 ms sleep and, once at the song end, the device teardown.
+// device's position query, the 5 ms sleep and, once at the song end, the device reset.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ constexpr uint32_t STOP_AT_SONG_END = 2;
 // each block the device has left (back to back after a stall, one sleep between blocks) and
 // ends when stop_requested is set. After a no-loop song's end it keeps the ring playing until
 // the device has played past the end, then claims the teardown by setting stop_requested
-// itself (only when the caller has not already) and runs release_playback. It never touches
-// `thread`: the caller joins it, also after a song end.
+// itself (only when the caller has not already) and runs silence_playback; the caller's next
+// player_stop or player_play closes the device. It never touches `thread`: the caller joins
+// it, also after a song end.
 void render_thread_main(void* player);

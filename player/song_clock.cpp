@@ -1,6 +1,7 @@
 #include "player/song_clock.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "sequencer/row_processing.h"
 #include "sequencer/tempo.h"
@@ -70,6 +71,8 @@ bool run_due_tick(Sequencer& sequencer, bool no_loop) {
 }
 
 void advance_song(PlayerState& player, MixFrame* part) {
+  assert(part >= player.mix_buffer && part + BLOCK_FRAMES <= player.mix_buffer + RING_FRAMES &&
+         "the part is one block of the player's mix buffer");
   Song& song = player.sequencer.song;
   if (player.song_ended || player.heap == nullptr) return;
   uint32_t done = 0;

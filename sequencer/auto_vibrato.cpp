@@ -2,6 +2,7 @@
 #include "sequencer/auto_vibrato.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace {
@@ -20,6 +21,7 @@ constexpr int DEPTH_SHIFT = 6;
 }  // namespace
 
 int32_t auto_vibrato_wave(uint8_t type, int32_t position) {
+  assert(position >= 0 && position <= 255 && "the phase is kept in 0..255");
   switch (type) {
     case WAVE_SINE:
       return static_cast<int32_t>(

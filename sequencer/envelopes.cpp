@@ -10,7 +10,6 @@ namespace {
 
 constexpr int FIXED_SHIFT = 16;  // envelope values are kept in 16.16
 constexpr int32_t FIXED_ONE = 1 << FIXED_SHIFT;
-constexpr int32_t FIXED_MAX = ENVELOPE_MAX_VALUE << FIXED_SHIFT;
 
 // One envelope's channel fields and instrument data.
 struct EnvelopeView {
@@ -69,18 +68,28 @@ void count_tick(EnvelopeView& envelope) {
   if (envelope.tick < INT32_MAX) envelope.tick += 1;
 }
 
-// Between two points: the fixed value moves by the slope. The clamp only bites when an
-// effect has placed the envelope off its path.
+// The fixed value saturates at the ends of 32 bits instead of wrapping.
+int32_t saturate(int64_t fixed) {
+  return static_cast<int32_t>(std::clamp<int64_t>(fixed, INT32_MIN, INT32_MAX));
+}
+
+// The value read out of the fixed one stays in 0..64. That only matters once effect L has
+// placed the envelope on the extension of a segment, before its first point: the fixed value
+// then follows the line and the value holds at the edge until the line comes back into range.
+int32_t value_of(int32_t fixed) {
+  return std::clamp(fixed >> FIXED_SHIFT, 0, ENVELOPE_MAX_VALUE);
+}
+
+// Between two points: the fixed value moves by the slope.
 void glide(EnvelopeView& envelope) {
-  envelope.fixed = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{envelope.fixed} + envelope.slope, 0, FIXED_MAX));
-  envelope.value = envelope.fixed >> FIXED_SHIFT;
+  envelope.fixed = saturate(int64_t{envelope.fixed} + envelope.slope);
+  envelope.value = value_of(envelope.fixed);
   count_tick(envelope);
 }
 
 // Past the points in use (a loop start outside them): the value holds.
 void hold_past_points(EnvelopeView& envelope) {
-  envelope.value = std::clamp(envelope.fixed >> FIXED_SHIFT, 0, ENVELOPE_MAX_VALUE);
+  envelope.value = value_of(envelope.fixed);
   count_tick(envelope);
 }
 
@@ -164,10 +173,10 @@ void envelope_set_position(Channel& channel, const Instrument& instrument, uint1
   envelope.done = 0;
   envelope.tick = tick;
   envelope.slope = slope;
-  // Before a first point that lies after tick 0 the line would leave 0..64; it is held there.
-  const int64_t fixed =
-      int64_t{point_value(envelope, index)} * FIXED_ONE + (int64_t{tick} - from.tick) * slope;
-  envelope.fixed = static_cast<int32_t>(std::clamp<int64_t>(fixed, 0, FIXED_MAX));
-  envelope.value = envelope.fixed >> FIXED_SHIFT;
+  // Before a first point that lies after tick 0 the line leaves 0..64: the fixed value follows
+  // it, so the segment keeps its shape, and only the value read out is held in range.
+  envelope.fixed = saturate(int64_t{point_value(envelope, index)} * FIXED_ONE +
+                            (int64_t{tick} - from.tick) * slope);
+  envelope.value = value_of(envelope.fixed);
   envelope.point = static_cast<int32_t>(index + 1);
 }

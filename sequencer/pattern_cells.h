@@ -1,6 +1,7 @@
 // Where row and tick processing find the current pattern, a channel's cell and its instrument.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "sequencer/channel.h"
@@ -12,12 +13,14 @@ inline const Pattern& current_pattern(const Song& song) {
 
 // Channel c's cell in row `row` of `pattern`; `row` must be below the pattern's row_count.
 inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row, uint32_t c) {
+  assert(row >= 0 && static_cast<uint32_t>(row) < pattern.row_count && "row inside the pattern");
+  assert(c < song.channel_count && "channel inside the song");
   return pattern.cells[static_cast<uint32_t>(row) * song.channel_count + c];
 }
 
-// The channel's instrument record. A module without instruments has none to index, and the
-// instrument index of a channel that never had one is 0: both play the stand-in, which has no
-// samples and no envelopes.
+// The channel's instrument record. A channel that never had an instrument has index 0 and so
+// plays the module's first instrument; only an index past the module's instruments (a module
+// without any) plays the stand-in, which has no samples and no envelopes.
 inline const Instrument& channel_instrument(const Song& song, const Channel& channel) {
   return channel.instrument < song.instrument_count ? song.instruments[channel.instrument]
                                                     : empty_instrument;

@@ -66,6 +66,24 @@ Frames pulse_cycle(uint32_t frames, double duty, double amplitude) {
   return out;
 }
 
+Frames pulse_sweep(const PulseSweep& sweep) {
+  const size_t frames = size_t{sweep.cycle_frames} * sweep.cycles;
+  std::vector<double> wave(frames);
+  double peak = 0.0;
+  for (size_t i = 0; i < frames; ++i) {
+    // A raised cosine over the run: narrowest at its start and again at its end.
+    double swing = 0.5 - 0.5 * std::cos(TWO_PI * static_cast<double>(i) / frames);
+    double duty = sweep.narrowest + (sweep.widest - sweep.narrowest) * swing;
+    double phase = static_cast<double>(i) / sweep.cycle_frames;
+    // The difference of two saws is a pulse, and it averages zero whatever the duty.
+    wave[i] = saw_partials(phase, sweep.harmonics) - saw_partials(phase - duty, sweep.harmonics);
+    peak = std::max(peak, std::abs(wave[i]));
+  }
+  Frames out(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = to_frame(sweep.amplitude * wave[i] / peak);
+  return out;
+}
+
 Frames chorus_saws(uint32_t frames, double rate, const Chorus& chorus) {
   constexpr uint32_t HARMONICS = 12;
   constexpr double VOICES = 3.0;

@@ -18,6 +18,18 @@ int8_t finetune_to_c4(double frequency);
 Frames saw_cycle(uint32_t frames, uint32_t harmonics, double amplitude);
 // One cycle of a pulse wave, high for `duty` of the cycle (0..1), averaging zero.
 Frames pulse_cycle(uint32_t frames, double duty, double amplitude);
+// Pulse-width modulation: `cycles` cycles of a band-limited pulse (two saws a duty apart, so
+// the width moves smoothly and not in whole frames) whose duty swings from `narrowest` to
+// `widest` and back once over them; the run loops without a seam. Peak `amplitude`.
+struct PulseSweep {
+  uint32_t cycle_frames;
+  uint32_t cycles;
+  uint32_t harmonics;
+  double narrowest;  // duty, 0..1
+  double widest;
+  double amplitude;  // 0..1
+};
+Frames pulse_sweep(const PulseSweep& sweep);
 // Three band-limited saws around one pitch, slightly detuned.
 struct Chorus {
   double frequency;     // Hz

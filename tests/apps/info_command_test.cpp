@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/xm_writer.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ std::string read_back(std::FILE* file) {
 // Runs --info on a file holding `bytes` (or on `path` itself when bytes is null).
 class InfoCommand : public testing::Test {
  protected:
-  void SetUp() override {
-    path_ = testing::TempDir() + "vantorell_info_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name() + ".xm";
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-
   int run(const std::vector<uint8_t>* bytes, const char* path = nullptr) {
     if (bytes) {
-      std::FILE* file = std::fopen(path_.c_str(), "wb");
-      std::fwrite(bytes->data(), 1, bytes->size(), file);
-      std::fclose(file);
+      EXPECT_TRUE(write_file(path_, *bytes));
     }
     Options options;
     options.mode = Mode::INFO;
@@ -45,7 +38,8 @@ class InfoCommand : public testing::Test {
     return status;
   }
 
-  std::string path_;
+  TempDir folder_;
+  std::string path_ = folder_.file("song.xm");
   std::string out_;
   std::string err_;
 };
@@ -119,7 +113,7 @@ TEST_F(InfoCommand, ABadFileGetsOneLineWithItsNameAndWhy) {
   ASSERT_EQ(run(nullptr, "/nonexistent/song.xm"), 1);
   EXPECT_EQ(err_, "vantorell-play: /nonexistent/song.xm: No such file or directory\n");
 
-  const std::string folder = testing::TempDir();
+  const std::string& folder = folder_.path();
   ASSERT_EQ(run(nullptr, folder.c_str()), 1);
   EXPECT_EQ(err_, "vantorell-play: " + folder + ": Is a directory\n");
 }

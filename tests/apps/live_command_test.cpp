@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,8 @@
 #include "apps/options.h"
 #include "apps/terminal.h"
 #include "module/xm_writer.h"
+#include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -125,28 +126,17 @@ TEST_F(OnPseudoTerminal, InterruptIsSeenAsAFlag) {
   EXPECT_EQ(terminal_read_key(0), -1);
 }
 
-// A module file of one short tone: 2 rows at speed 3, 5760 frames (0.12 s).
-std::string write_short_module() {
-  XmModule module;
-  module.name = "short tone";
-  module.channels = 1;
-  module.speed = 3;
-  module.patterns[0].rows.assign(2, std::vector<XmCell>(1));
-  module.patterns[0].at(0, 0) = XmCell{49, 1, 0, 0, 0};
-  XmInstrument instrument;
-  XmSample sample;
-  for (int i = 0; i < 32; ++i) sample.frames.push_back(static_cast<int16_t>(i * 1000));
+// One short tone: 2 rows at speed 3, 5760 frames (0.12 s).
+XmModule short_module() {
+  std::vector<int16_t> ramp;
+  for (int i = 0; i < 32; ++i) ramp.push_back(static_cast<int16_t>(i * 1000));
+  XmSample sample = sample_of(ramp);
   sample.is_16bit = true;
   sample.loop_type = 1;
   sample.loop_length = 32;
-  instrument.samples.push_back(sample);
-  module.instruments.push_back(instrument);
-  const std::vector<uint8_t> bytes = write_xm(module);
-  const std::string path = ::testing::TempDir() + "live_" + std::to_string(getpid()) + ".xm";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  return path;
+  XmModule module = sounding_song(2, 3, instrument_of({sample}));
+  module.name = "short tone";
+  return module;
 }
 
 std::string read_all(std::FILE* file) {
@@ -164,7 +154,8 @@ struct LiveRun {
 };
 
 TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
-  const std::string path = write_short_module();
+  const TempFile module_file("short.xm");
+  ASSERT_TRUE(module_file.write(write_xm(short_module())));
   const std::array<LiveRun, 2> runs = {{
       {"dummy", 0, "short tone\n", ""},
       {"no-such-driver", 1, "",
@@ -174,7 +165,7 @@ TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
     SCOPED_TRACE(run.driver);
     setenv("SDL_AUDIODRIVER", run.driver, 1);
     Options options;
-    options.file = path.c_str();
+    options.file = module_file.c_str();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     // Returns by itself once the song has been heard: no key is needed.
@@ -185,7 +176,6 @@ TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
     std::fclose(err);
   }
   unsetenv("SDL_AUDIODRIVER");
-  std::remove(path.c_str());
 }
 
 TEST(LiveCommand, AModuleThatDoesNotLoadGetsOneLine) {

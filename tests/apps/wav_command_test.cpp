@@ -3,7 +3,6 @@
 #include "apps/wav_command.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +16,9 @@
 #include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "player/song_duration.h"
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -26,18 +27,6 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
 }
 uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::error_code failed;
-  const auto size = std::filesystem::file_size(path, failed);
-  if (failed) return {};
-  std::vector<uint8_t> bytes(size);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-  std::fclose(file);
-  return bytes;
 }
 
 struct Wav {
@@ -74,23 +63,11 @@ Wav parse_wav(const std::vector<uint8_t>& b) {
 
 class WavCommand : public testing::Test {
  protected:
-  void SetUp() override {
-    // Unique per process: other builds of this test may run at the same time.
-    const std::string name = testing::TempDir() + "vantorell_wav_" + std::to_string(getpid()) +
-                             "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
-    module_path_ = name + ".xm";
-    wav_path_ = name + ".wav";
-  }
   void TearDown() override {
-    std::remove(module_path_.c_str());
-    std::remove(wav_path_.c_str());
     if (err_) std::fclose(err_);
   }
   void write_module(const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(module_path_.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(write_file(module_path_, bytes));
   }
   int run(Options options) {
     options.mode = Mode::WAV;
@@ -107,16 +84,15 @@ class WavCommand : public testing::Test {
   }
   Wav written() { return parse_wav(read_file(wav_path_)); }
 
-  std::string module_path_, wav_path_;
+  TempDir folder_;
+  std::string module_path_ = folder_.file("song.xm");
+  std::string wav_path_ = folder_.file("out.wav");
   std::FILE* err_ = nullptr;
 };
 
 // 8 rows at speed 3 and 125 BPM with a note sounding throughout: 23040 frames.
 XmModule short_song() {
-  XmModule module = module_of_patterns({8}, {0}, 3);
-  module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
-  return module;
+  return sounding_song(8, 3);
 }
 constexpr uint64_t SHORT_SONG_FRAMES = 8 * 3 * 960;
 
@@ -179,7 +155,7 @@ TEST_F(WavCommand, ModuleThatDoesNotLoadFailsWithOneLine) {
 
 TEST_F(WavCommand, UnwritableOutputFailsWithOneLine) {
   write_module(write_xm(short_song()));
-  wav_path_ = testing::TempDir() + "no_such_folder_vantorell/out.wav";
+  wav_path_ = folder_.file("no_such_folder/out.wav");
   Options options;
   options.mode = Mode::WAV;
   options.file = module_path_.c_str();

@@ -8,27 +8,9 @@
 
 #include "load_helpers.h"
 #include "module/xm_writer.h"
+#include "tests/support/module_builders.h"
 
 namespace {
-
-XmSample sample_of(std::vector<int16_t> frames) {
-  XmSample sample;
-  sample.frames = std::move(frames);
-  return sample;
-}
-
-XmInstrument instrument_with(std::vector<XmSample> samples) {
-  XmInstrument instrument;
-  instrument.samples = std::move(samples);
-  return instrument;
-}
-
-// A module whose only instrument holds `sample`.
-XmModule module_with(const XmSample& sample) {
-  XmModule module;
-  module.instruments.push_back(instrument_with({sample}));
-  return module;
-}
 
 const Sample& first_sample(const LoadedModule& module) {
   return *module.song.instruments[0].samples[0];
@@ -114,7 +96,7 @@ TEST(XmLoader, DecodesMaskedAndPlainCellsAndClearsUnknownInstruments) {
 }
 
 TEST(XmLoader, TakesTheInstrumentHeader) {
-  XmInstrument instrument = instrument_with({sample_of({0}), sample_of({0})});
+  XmInstrument instrument = instrument_of({sample_of({0}), sample_of({0})});
   instrument.name = "lead\x02 one";
   instrument.sample_map[0] = 1;
   instrument.sample_map[95] = 1;
@@ -151,7 +133,7 @@ TEST(XmLoader, TakesTheInstrumentHeader) {
 }
 
 TEST(XmLoader, FadeoutIsDoubledIn16Bits) {
-  XmInstrument instrument = instrument_with({sample_of({0})});
+  XmInstrument instrument = instrument_of({sample_of({0})});
   instrument.fadeout = 0x8001;
   XmModule module;
   module.instruments = {instrument};
@@ -178,9 +160,9 @@ class InstrumentHeaderSize : public testing::TestWithParam<HeaderSizeCase> {};
 
 TEST_P(InstrumentHeaderSize, TheNextInstrumentStillLoads) {
   const HeaderSizeCase& c = GetParam();
-  XmInstrument first = c.with_samples ? instrument_with({sample_of({256, 512})}) : XmInstrument{};
+  XmInstrument first = c.with_samples ? instrument_of({sample_of({256, 512})}) : XmInstrument{};
   first.header_size = c.header_size;
-  XmInstrument second = instrument_with({sample_of({1 << 8, 3 << 8, -2 << 8})});
+  XmInstrument second = instrument_of({sample_of({1 << 8, 3 << 8, -2 << 8})});
   second.name = "second";
   second.fadeout = 100;
   XmModule module;
@@ -208,7 +190,7 @@ TEST(XmLoader, TakesTheSampleHeader) {
   sample.finetune = -16;
   sample.panning = 200;
   sample.relative_note = -12;
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   EXPECT_STREQ(got.name, "kick drum");
@@ -224,7 +206,7 @@ TEST(XmLoader, ShortSampleHeadersLeaveTheMissingFieldsZero) {
   sample.loop_type = LOOP_FORWARD;
   sample.loop_length = 2;
   sample.panning = 99;
-  XmModule module = module_with(sample);
+  XmModule module = module_with(instrument_of({sample}));
   module.instruments[0].sample_header_size = 14;  // up to the finetune, without the type
   LoadedModule loaded(write_xm(module));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
@@ -241,7 +223,7 @@ TEST(XmLoader, ShortSampleHeadersLeaveTheMissingFieldsZero) {
 TEST(XmLoader, Decodes8BitDeltas) {
   XmSample sample;
   sample.raw_data = std::vector<uint8_t>{10, 5, 0xFD};
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   ASSERT_EQ(got.length, 3u);
@@ -259,7 +241,7 @@ TEST(XmLoader, Decodes16BitDeltasAndHalvesByteCounts) {
   sample.loop_type = LOOP_FORWARD;
   sample.loop_start_bytes = 3;   // frame 1
   sample.loop_length_bytes = 5;  // 2 frames
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   EXPECT_EQ(got.is_16bit, 1);
@@ -275,7 +257,7 @@ TEST(XmLoader, A16BitLengthOf1001BytesIs500Frames) {
   XmSample sample;
   sample.is_16bit = true;
   sample.raw_data = std::vector<uint8_t>(1001, 0);
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   EXPECT_EQ(first_sample(loaded).length, 500u);
   EXPECT_EQ(first_sample(loaded).loop_length, 500u);
@@ -288,7 +270,7 @@ TEST(XmLoader, DecodesPackedSamples) {
   sample.adpcm_table[2] = -1;
   sample.adpcm_table[3] = 127;
   sample.adpcm_nibbles = {1, 2, 3, 3, 1};  // bytes 0x21, 0x33, 0x01: odd length
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   ASSERT_EQ(got.length, 5u);
@@ -316,7 +298,7 @@ TEST(XmLoader, LargePackedSamplesDecodeInPlace) {
     value = static_cast<int8_t>(value + nibble - 8);
     expected.push_back(static_cast<int16_t>(value * 256));
   }
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   ASSERT_EQ(got.length, expected.size());
@@ -362,7 +344,7 @@ TEST_P(Loops, AreNormalisedAndGuarded) {
   sample.loop_type = c.type;
   sample.loop_start = c.start;
   sample.loop_length = c.loop_length;
-  LoadedModule loaded(write_xm(module_with(sample)));
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   const Sample& got = first_sample(loaded);
   EXPECT_EQ(got.loop_type, c.want_type);
@@ -387,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Loops, testing::ValuesIn(LOOP_CASES));
 TEST(XmLoader, ATruncatedModuleLoadsWithZeros) {
   XmSample sample;
   for (int i = 0; i < 100; ++i) sample.frames.push_back(static_cast<int16_t>(i << 8));
-  std::vector<uint8_t> bytes = write_xm(module_with(sample));
+  std::vector<uint8_t> bytes = write_xm(module_with(instrument_of({sample})));
   bytes.resize(bytes.size() - 60);  // the deltas of frames 40 to 99 are missing
   LoadedModule loaded(bytes);
   ASSERT_TRUE(loaded.status) << loaded.error.text;
@@ -455,7 +437,7 @@ const Rejection REJECTIONS[] = {
     {"instrument 2 has 17 samples", instrument_with_17_samples},
     {"instrument 1 sample header size 41",
      [] {
-       XmModule m = module_with(sample_of({0}));
+       XmModule m = module_with(instrument_of({sample_of({0})}));
        m.instruments[0].sample_header_size = 41;
        return m;
      }},
@@ -464,7 +446,7 @@ const Rejection REJECTIONS[] = {
        XmSample big;
        big.length_bytes = MAX_SAMPLE_FRAMES;
        XmModule m;
-       m.instruments.push_back(instrument_with({sample_of({0}), big}));
+       m.instruments.push_back(instrument_of({sample_of({0}), big}));
        return m;
      }},
 };
@@ -487,11 +469,11 @@ TEST(XmLoader, AnExhaustedHeapFailsTheLoad) {
   constexpr size_t SMALL_HEAP = 64 * 1024;
   XmSample sample;
   sample.length_bytes = SMALL_HEAP;  // 8-bit: twice as many bytes as frames in memory
-  LoadedModule loaded(write_xm(module_with(sample)), SMALL_HEAP);
+  LoadedModule loaded(write_xm(module_with(instrument_of({sample}))), SMALL_HEAP);
   EXPECT_EQ(loaded.status, 0u);
   EXPECT_STREQ(loaded.error.text, "out of memory");
 
-  LoadedModule fits(write_xm(module_with(sample_of({0}))), SMALL_HEAP);
+  LoadedModule fits(write_xm(module_with(instrument_of({sample_of({0})}))), SMALL_HEAP);
   EXPECT_TRUE(fits.status) << fits.error.text;
 }
 

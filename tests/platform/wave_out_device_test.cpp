@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "platform/thread.h"
 #include "platform/wave_out.h"
 #include "platform/wave_out_test.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/wait_for.h"
 
 namespace {
@@ -61,9 +58,9 @@ TEST_F(SdlDevice, DummyDriverPlaysTheRingAndCountsBytes) {
 }
 
 TEST_F(SdlDevice, DiskDriverRecordsTheRingAgainAndAgain) {
-  const std::string path = ::testing::TempDir() + "wave_out_disk_" + std::to_string(getpid());
+  const TempFile recording("disk.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);  // as fast as it can write
   std::vector<int16_t> ring = pattern_ring();
   WaveHeader header{ring.data(), RING_TEST_BYTES, 0};
@@ -78,9 +75,7 @@ TEST_F(SdlDevice, DiskDriverRecordsTheRingAgainAndAgain) {
   unsetenv("SDL_DISKAUDIOFILE");
   unsetenv("SDL_DISKAUDIODELAY");
 
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-  std::remove(path.c_str());
+  const std::vector<uint8_t> bytes = recording.read();
   std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
   size_t start = 0;

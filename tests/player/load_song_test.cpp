@@ -2,28 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "module/xm_writer.h"  // the format's fixed sizes
 #include "platform/heap.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
+#include "tests/support/temp_file.h"
 
 namespace {
-
-std::string temp_path(const char* what) {
-  return testing::TempDir() + "vantorell_loading_" + what + ".xm";
-}
-
-void write_file(const std::string& path, const uint8_t* bytes, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fwrite(bytes, 1, size, file);
-  std::fclose(file);
-}
 
 // One load into a fresh heap, kept until the end of the test.
 struct Load {
@@ -62,13 +50,12 @@ void expect_same_module(const Song& a, const Song& b) {
 }
 
 TEST(LoadModule, EverySourceGivesTheSameModule) {
-  const std::string path = temp_path("builtin");
-  write_file(path, BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
+  const TempFile module_file("builtin.xm");
+  ASSERT_TRUE(write_file(module_file.path(), BUILTIN_MODULE, BUILTIN_MODULE_SIZE));
   Load memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY);
-  Load file(path.c_str(), 0, PLAY_FROM_FILE);
+  Load file(module_file.c_str(), 0, PLAY_FROM_FILE);
   Load by_id(reinterpret_cast<const void*>(BUILTIN_MODULE_RESOURCE_ID), 0, 0);
   Load by_name(BUILTIN_MODULE_RESOURCE_NAME, 0, 0);
-  std::remove(path.c_str());
   ASSERT_TRUE(memory.status) << memory.error.text;
   for (const Load* other : {&file, &by_id, &by_name}) {
     ASSERT_TRUE(other->status) << other->error.text;
@@ -139,10 +126,9 @@ std::vector<uint8_t> heap_exhausting_file() {
 
 TEST(LoadModule, TheHeapCeilingStopsAHostileFile) {
   const std::vector<uint8_t> bytes = heap_exhausting_file();
-  const std::string path = temp_path("hostile");
-  write_file(path, bytes.data(), bytes.size());
-  Load file(path.c_str(), 0, PLAY_FROM_FILE);
-  std::remove(path.c_str());
+  const TempFile module_file("hostile.xm");
+  ASSERT_TRUE(module_file.write(bytes));
+  Load file(module_file.c_str(), 0, PLAY_FROM_FILE);
   EXPECT_EQ(file.status, 0u);
   EXPECT_STREQ(file.error.text, "out of memory");
   // The same loads once: instrument 2 takes its samples, and a memory cursor that ran past

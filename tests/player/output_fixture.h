@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "player/player_instance.h"
 #include "player/player_state.h"
+#include "tests/support/module_builders.h"
 #include "tests/support/wait_for.h"
 
 constexpr uint32_t BLOCK_BYTES = BLOCK_FRAMES * 4;
@@ -25,23 +26,15 @@ constexpr int16_t TONE_LEVEL = 12000;
 // constant after the note's ramp; `rows` rows at `speed` ticks per row and 125 BPM, once
 // through `orders` times. Its length in frames is rows * speed * orders * 960.
 inline std::vector<uint8_t> tone_module(uint16_t rows, uint16_t speed, uint16_t orders = 1) {
-  XmModule module;
-  module.name = "tone";
-  module.channels = 1;
-  module.speed = speed;
-  module.orders = std::vector<uint8_t>(orders, 0);
-  module.patterns[0].rows.assign(rows, std::vector<XmCell>(1));
-  module.patterns[0].at(0, 0) = XmCell{49, 1, 0, 0, 0};  // C-4, instrument 1
-  XmInstrument instrument;
-  instrument.name = "flat";
-  XmSample sample;
-  sample.frames.assign(64, TONE_LEVEL);
+  XmSample sample = sample_of(std::vector<int16_t>(64, TONE_LEVEL));
   sample.is_16bit = true;
   sample.loop_type = 1;
-  sample.loop_start = 0;
   sample.loop_length = 64;
-  instrument.samples.push_back(sample);
-  module.instruments.push_back(instrument);
+  XmInstrument instrument = instrument_of({sample});
+  instrument.name = "flat";
+  XmModule module = sounding_song(rows, speed, instrument);
+  module.name = "tone";
+  module.orders = std::vector<uint8_t>(orders, 0);
   return write_xm(module);
 }
 
@@ -87,7 +80,8 @@ class OnTestDevice : public ::testing::Test {
   }
 
   // Moves the device to `frame` in steps of at most eight blocks, each time waiting until the
-  // thread has rendered every block the device has left behind (or has ended playback).
+  // thread has rendered every block the device has left behind (or has silenced the device at
+  // a song's end).
   void play_device_to(uint64_t frame) {
     while (position_frames < frame) {
       uint64_t step = frame - position_frames;
@@ -96,7 +90,7 @@ class OnTestDevice : public ::testing::Test {
       wave_out_test_set_position(static_cast<uint32_t>(position_frames * 4));
       const uint32_t expected = RING_BLOCKS + static_cast<uint32_t>(position_frames / BLOCK_FRAMES);
       ASSERT_TRUE(wait_for([&] {
-        return blocks_rendered() >= expected || !wave_out_test_is_open();
+        return blocks_rendered() >= expected || !wave_out_test_is_playing();
       })) << "at frame "
           << position_frames;
     }

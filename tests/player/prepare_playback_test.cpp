@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "tests/player/loaded_player.h"
+#include "module/effect_numbers.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -54,10 +56,7 @@ TEST(PlayerLoad, NoLoopAndPausedComeFromTheFlags) {
 }
 
 TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
-  XmModule module = module_of_patterns({4}, {0});
-  module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
-  LoadedPlayer loaded(module, PLAY_NO_LOOP);
+  LoadedPlayer loaded(sounding_song(4, 6), PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   while (!loaded.player->song_ended) loaded.render(1);
   ASSERT_NE(prepare_playback(*loaded.player, loaded.bytes.data(), loaded.bytes.size(),
@@ -67,6 +66,26 @@ TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   EXPECT_EQ(loaded.player->frames_rendered, 0u);
   EXPECT_EQ(loaded.sequencer.voices[0].sample, nullptr);
   EXPECT_EQ(loaded.song.elapsed_ms, 0u);
+}
+
+// The global volume slide's memory belongs to the play, not to the player: H00 in a second
+// module slides by nothing, however the first one used H.
+TEST(PlayerLoad, GlobalVolumeSlideMemoryStartsEmptyOnEveryPlay) {
+  XmModule slides = module_of_patterns({4}, {0});
+  slides.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x0F};
+  XmModule reuses = module_of_patterns({4}, {0});
+  reuses.patterns[0].at(0, 0) = {0, 0, 0, EFFECT_GLOBAL_VOLUME_SLIDE, 0x00};
+  const std::vector<uint8_t> second = write_xm(reuses);
+
+  LoadedPlayer loaded(slides);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  loaded.row_starts(2);
+  ASSERT_LT(loaded.song.global_volume, 64);
+  ASSERT_NE(prepare_playback(*loaded.player, second.data(), second.size(), PLAY_FROM_MEMORY,
+                             &loaded.error),
+            0u);
+  loaded.row_starts(2);
+  EXPECT_EQ(loaded.song.global_volume, 64);
 }
 
 TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {

@@ -3,21 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
 constexpr uint32_t UNWRITTEN = 0xDEADBEEF;
 
-XmModule sounding_song() {
-  XmModule module = module_of_patterns({64}, {0}, 6);
-  module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
-  return module;
-}
-
 TEST(RenderBlock, LevelsLandInTheNextEntryTimeAndPositionInTheBlocksOwn) {
-  LoadedPlayer loaded(sounding_song());
+  LoadedPlayer loaded(sounding_song(64, 6));
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   PlayerState& player = *loaded.player;
   for (BlockStats& stats : player.block_stats) stats.time_ms = UNWRITTEN;
@@ -44,7 +38,7 @@ TEST(RenderBlock, PositionNamesTheOrderAndRowAtTheBlocksEnd) {
 }
 
 TEST(RenderBlock, RingWrapsAfterSixteenBlocks) {
-  LoadedPlayer loaded(sounding_song());
+  LoadedPlayer loaded(sounding_song(64, 6));
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   loaded.render(RING_BLOCKS);
   EXPECT_EQ(loaded.player->next_block, 0u);
@@ -53,7 +47,7 @@ TEST(RenderBlock, RingWrapsAfterSixteenBlocks) {
 }
 
 TEST(RenderBlock, PausedBlocksLeaveTheTimeAndZeroTheLevels) {
-  LoadedPlayer loaded(sounding_song());
+  LoadedPlayer loaded(sounding_song(64, 6));
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   PlayerState& player = *loaded.player;
   loaded.render(2);

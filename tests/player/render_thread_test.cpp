@@ -225,7 +225,8 @@ TEST_F(OnTestDevice, SourceBitsChooseTheSource) {
 }
 
 // No-loop ends: the thread keeps the ring playing until the device has passed the song's
-// last frame, then releases device and heap itself; the next stop reclaims the thread.
+// last frame, then silences the device and frees the heap itself; the next stop reclaims the
+// thread and closes the device on the caller's thread.
 class NoLoopEnd : public OnTestDevice, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
@@ -245,10 +246,11 @@ TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
 
   play_device_to(end);
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
-  EXPECT_FALSE(wave_out_test_is_open());
-  EXPECT_EQ(player().device, nullptr);
+  EXPECT_FALSE(wave_out_test_is_playing());
   EXPECT_EQ(player().heap, nullptr);
-  EXPECT_EQ(wave_out_test_counts().closes, 1u);
+  // The audio system is opened and closed on the caller's thread only.
+  EXPECT_TRUE(wave_out_test_is_open());
+  EXPECT_EQ(wave_out_test_counts().closes, 0u);
   EXPECT_NE(player().thread, nullptr);  // ended by itself; not yet reclaimed
   player_stop();
   expect_idle();
@@ -266,6 +268,8 @@ TEST_F(OnTestDevice, EndAfterCutsALoopingSongThereAndEndsAsANoLoopSong) {
   EXPECT_EQ(player().ring_buffer[LIMIT % RING_FRAMES * 2], 0);
   play_device_to(LIMIT);
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+  EXPECT_FALSE(wave_out_test_is_playing());
+  player_stop();
   EXPECT_FALSE(wave_out_test_is_open());
   player_end_after(0);
 }

@@ -1,19 +1,17 @@
 // The player through SDL's dummy driver (real time, nothing heard) and its disk driver, whose
 // file must hold exactly the audio that the offline renderer produces.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "output_fixture.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
+#include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -58,25 +56,21 @@ TEST_F(OnSdl, DummyDriverVeryShortNoLoopSongPlaysAndEndsByItself) {
 // A few notes of a saw wave: every block differs from its neighbours, so a block played
 // from the wrong place in the ring, or twice, cannot go unnoticed.
 std::vector<uint8_t> melody_module() {
-  XmModule module;
+  XmModule module = module_of_patterns({24}, {0}, 3, 125, 2);
   module.name = "melody";
-  module.channels = 2;
-  module.speed = 3;
-  module.patterns[0].rows.assign(24, std::vector<XmCell>(2));
   const uint8_t notes[] = {49, 53, 56, 61, 56, 53};
   for (size_t i = 0; i < std::size(notes); ++i) {
     module.patterns[0].at(i * 4, 0) = XmCell{notes[i], 1, 0, 0, 0};
     module.patterns[0].at(i * 4 + 2, 1) =
         XmCell{static_cast<uint8_t>(notes[i] - 12), 1, 0x30, 0, 0};
   }
-  XmInstrument instrument;
-  XmSample saw;
-  for (int i = 0; i < 100; ++i) saw.frames.push_back(static_cast<int16_t>(i * 600 - 30000));
+  std::vector<int16_t> rising;
+  for (int i = 0; i < 100; ++i) rising.push_back(static_cast<int16_t>(i * 600 - 30000));
+  XmSample saw = sample_of(rising);
   saw.is_16bit = true;
   saw.loop_type = 1;
   saw.loop_length = 100;
-  instrument.samples.push_back(saw);
-  module.instruments.push_back(instrument);
+  module.instruments.push_back(instrument_of({saw}));
   return write_xm(module);
 }
 
@@ -106,9 +100,9 @@ size_t first_sound(const std::vector<int16_t>& samples) {
 }
 
 TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
-  const std::string path = ::testing::TempDir() + "player_disk_" + std::to_string(getpid());
+  const TempFile recording("disk.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
   const std::vector<uint8_t> module = melody_module();
   const uint64_t frames = song_frames(24, 3);  // 69120 frames, 1.44 s
   const std::vector<int16_t> expected = render_offline(module, frames);
@@ -118,9 +112,7 @@ TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
   player_stop();
 
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-  std::remove(path.c_str());
+  const std::vector<uint8_t> bytes = recording.read();
   std::vector<int16_t> recorded(bytes.size() / sizeof(int16_t));
   std::memcpy(recorded.data(), bytes.data(), recorded.size() * sizeof(int16_t));
 

@@ -7,7 +7,8 @@
 #include <array>
 
 #include "module/effect_numbers.h"
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -167,13 +168,8 @@ TEST(SongClock, ATicksWorkComesBeforeItsFramesAreMixed) {
   EXPECT_GT(loudest, 1000);
 }
 
-// A note that sounds for the whole song, so silence after the end shows in the output.
-XmModule sounding_song(uint16_t rows, uint16_t speed) {
-  XmModule module = module_of_patterns({rows}, {0}, speed);
-  module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
-  return module;
-}
+// The songs below hold a note that sounds throughout, so silence after the end shows in the
+// output.
 
 TEST(SongClock, NoLoopSongEndsAfterItsLastRowHasPlayedAllItsTicks) {
   LoadedPlayer loaded(sounding_song(2, 2), PLAY_NO_LOOP);

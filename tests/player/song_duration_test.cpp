@@ -6,7 +6,8 @@
 #include <array>
 
 #include "module/effect_numbers.h"
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <string>
+
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -36,23 +36,15 @@ constexpr ReadCase READ_CASES[] = {
 class SourceFixture : public testing::Test {
  protected:
   void SetUp() override {
-    path_ = testing::TempDir() + "vantorell_sources_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(BYTES.data(), 1, BYTES.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(write_file(bytes_file_.path(), BYTES.data(), BYTES.size()));
     MEMORY_SOURCE.open(memory_, BYTES.data(), BYTES.size());
-    FILE_SOURCE.open(file_, path_.c_str(), 0);
+    FILE_SOURCE.open(file_, bytes_file_.c_str(), 0);
     ASSERT_GE(file_.file.file, 0);
   }
-  void TearDown() override {
-    FILE_SOURCE.close(file_);
-    std::remove(path_.c_str());
-  }
+  void TearDown() override { FILE_SOURCE.close(file_); }
   int64_t file_position() { return lseek(file_.file.file, 0, SEEK_CUR); }
 
-  std::string path_;
+  TempFile bytes_file_{"ten_bytes.bin"};
   SourceState memory_;
   SourceState file_;
 };

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "resources/builtin_module.h"
-#include "song_bench.h"
+#include "tests/support/song_bench.h"
 
 namespace {
 
-constexpr int32_t MAX_TICKS = 5000;  // the tune lasts about 2100 ticks before it loops
+constexpr int32_t MAX_TICKS = 6000;  // the tune lasts about 4600 ticks before it loops
 constexpr int32_t MIN_PORTAMENTO_PERIOD = 56;
 constexpr int32_t LINEAR_SEMITONE = 64;
 
@@ -20,7 +21,13 @@ struct Before {
   int32_t period;
   int32_t volume;
   int8_t vibrato_position;
+  const Voice* voice;
 };
+
+// A note started on the tick just run: the channel moved to its other voice.
+bool note_started(const Channel& channel, const Before& before) {
+  return channel.voice != before.voice;
+}
 
 // Whether effect `cell.effect` visibly did its work on the tick just run.
 bool acted(const Song& song, const Channel& channel, const Cell& cell, const Before& before) {
@@ -45,6 +52,9 @@ bool acted(const Song& song, const Channel& channel, const Cell& cell, const Bef
     case 0x4:  // the phase moves; the offset may mix with the instrument's auto-vibrato
       return !row_start && channel.vibrato_speed != 0 &&
              channel.vibrato_position != before.vibrato_position;
+    case 0x6:
+      return !row_start && channel.vibrato_position != before.vibrato_position &&
+             channel.volume != before.volume;
     case 0x8:
       return row_start && channel.panning == p;
     case 0xA:
@@ -55,8 +65,14 @@ bool acted(const Song& song, const Channel& channel, const Cell& cell, const Bef
       return row_start && channel.volume == std::min<int32_t>(p, 64);
     case 0xD:
       return row_start && song.next_row == 10 * x + y;
+    case 0xE:
+      if (x == 0xC) return before.tick == y && channel.volume == 0;
+      if (x == 0xD) return before.tick == y && note_started(channel, before);
+      return false;
     case 0xF:
       return row_start && (p < 0x20 ? song.speed == p : song.frames_per_tick == 120000u / p);
+    case 0x1B:
+      return !row_start && y != 0 && before.tick % y == 0 && note_started(channel, before);
     default:
       return false;  // not used by the tune; a new one shows up as never acting
   }
@@ -66,26 +82,30 @@ TEST(BuiltinTune, EveryEffectItUsesActs) {
   SongBench bench(std::vector<uint8_t>(BUILTIN_MODULE, BUILTIN_MODULE + BUILTIN_MODULE_SIZE));
   ASSERT_TRUE(bench.loaded);
   const Song& song = bench.song;
-  std::map<uint8_t, int> uses, acts;
+  // By effect, and for E by its command too.
+  std::map<std::pair<uint8_t, uint8_t>, int> uses, acts;
   Before before[MAX_CHANNELS];
   for (int32_t t = 0; t < MAX_TICKS; ++t) {
     for (uint32_t c = 0; c < song.channel_count; ++c) {
       const Channel& channel = bench.channel(c);
-      before[c] = {song.tick, channel.period, channel.volume, channel.vibrato_position};
+      before[c] = {song.tick, channel.period, channel.volume, channel.vibrato_position,
+                   channel.voice};
     }
     bench.tick();
     const Pattern& pattern = song.patterns[song.order_table[song.order]];
     for (uint32_t c = 0; c < song.channel_count; ++c) {
       const Cell& cell = pattern.cells[song.row * song.channel_count + c];
       if (cell.effect == 0 && cell.parameter == 0) continue;
-      ++uses[cell.effect];
-      if (acted(song, bench.channel(c), cell, before[c])) ++acts[cell.effect];
+      const std::pair<uint8_t, uint8_t> use = {cell.effect,
+                                               cell.effect == 0xE ? cell.parameter >> 4 : 0};
+      ++uses[use];
+      if (acted(song, bench.channel(c), cell, before[c])) ++acts[use];
     }
   }
   ASSERT_FALSE(uses.empty());
-  for (const auto& [effect, count] : uses) {
-    EXPECT_GT(acts[effect], 0) << "effect " << std::hex << int{effect} << " used on " << std::dec
-                               << count << " ticks never acted";
+  for (const auto& [use, count] : uses) {
+    EXPECT_GT(acts[use], 0) << "effect " << std::hex << int{use.first} << " (" << int{use.second}
+                            << ") used on " << std::dec << count << " ticks never acted";
   }
 }
 

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "module/effect_numbers.h"
-#include "song_bench.h"
+#include "tests/support/module_builders.h"
+#include "tests/support/song_bench.h"
 
 namespace {
 
@@ -15,11 +16,14 @@ constexpr int32_t C4_PERIOD = 4608;  // linear frequencies, finetune 0
 
 XmModule song_with(uint16_t channels, std::vector<XmPattern> patterns,
                    std::vector<uint8_t> orders = {0}) {
-  XmModule module;
+  XmModule module = module_with(square_instrument({.frames = 0x400,
+                                                   .level = 8000,
+                                                   .is_16bit = false,
+                                                   .loop_start = 0x100,
+                                                   .loop_length = 0x200}));
   module.channels = channels;
   module.patterns = std::move(patterns);
   module.orders = std::move(orders);
-  module.instruments.push_back(one_sample_instrument(0x400, 0x100, 0x200));
   return module;
 }
 

@@ -225,6 +225,30 @@ TEST_P(HostileEnvelope, PlacementStaysInsideThePointsAndTheRange) {
 INSTANTIATE_TEST_SUITE_P(Layouts, HostileEnvelope, testing::ValuesIn(HOSTILE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Effect L before a first point that lies after tick 0 places the envelope on the extension of
+// the first segment: the value holds at the edge of 0..64 until the line comes back into range,
+// and the segment keeps its shape from its first point to its second.
+TEST_F(Envelope, PlacementBeforeTheFirstPointKeepsTheSegmentsShape) {
+  struct Case {
+    const char* name;
+    EnvelopePoint first, second;
+    Values expected;  // steps 1..21 after the placement at tick 0
+  };
+  const Case cases[] = {
+      {"Rising", {10, 0}, {20, 64}, {0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 6,
+                                     12, 19, 25, 31, 38, 44, 51, 57, 63, 64}},
+      {"Falling", {10, 64}, {20, 0}, {64, 64, 64, 64, 64, 64, 64, 64, 64, 64, 57,
+                                      51, 44, 38, 32, 25, 19, 12, 6,  0,  0}},
+  };
+  for (const Case& c : cases) {
+    layout({c.first, c.second}, 0);
+    channel = Channel{};
+    envelope_set_position(channel, instrument, 0);
+    EXPECT_EQ(channel.volume_envelope_value, c.expected.front()) << c.name;
+    EXPECT_EQ(run(21), c.expected) << c.name;
+  }
+}
+
 // Effects can leave the point index anywhere; the step never reads a point for it.
 TEST_F(Envelope, PointIndexOutsideThePointsHoldsTheValue) {
   layout({{0, 0}, {4, 64}}, 0);

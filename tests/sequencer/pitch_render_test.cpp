@@ -7,7 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -16,25 +17,21 @@ constexpr uint32_t SAMPLE_FRAMES = 8 * WAVE_FRAMES;
 constexpr uint32_t RENDER_BLOCKS = 60;    // about 1.3 s
 constexpr uint32_t SETTLE_FRAMES = 2000;  // past the note's ramp-in
 
+// A sine sample, looped over all its frames, sounding from the first of 64 rows.
 XmModule one_note(uint16_t flags, uint8_t note, int8_t finetune, int8_t relative_note) {
-  XmSample sample;
-  sample.is_16bit = true;
-  sample.frames.resize(SAMPLE_FRAMES);
+  std::vector<int16_t> sine(SAMPLE_FRAMES);
   for (uint32_t i = 0; i < SAMPLE_FRAMES; ++i) {
-    sample.frames[i] = static_cast<int16_t>(
+    sine[i] = static_cast<int16_t>(
         std::lrint(20000 * std::sin(2 * std::numbers::pi * (i + 0.5) / WAVE_FRAMES)));
   }
+  XmSample sample = sample_of(sine);
+  sample.is_16bit = true;
   sample.loop_type = 1;
   sample.loop_length = SAMPLE_FRAMES;
   sample.finetune = finetune;
   sample.relative_note = relative_note;
-  XmInstrument instrument;
-  instrument.samples.push_back(sample);
-  XmModule module;
-  module.channels = 1;
+  XmModule module = sounding_song(64, 6, instrument_of({sample}), {.note = note, .instrument = 1});
   module.flags = flags;
-  module.instruments.push_back(instrument);
-  module.patterns[0].at(0, 0) = {.note = note, .instrument = 1};
   return module;
 }
 

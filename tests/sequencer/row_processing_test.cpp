@@ -6,7 +6,8 @@
 
 #include <array>
 
-#include "tests/player/loaded_player.h"
+#include "tests/support/loaded_player.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -23,14 +24,12 @@ int32_t linear_period(int32_t note) {
 // One channel, one pattern of `rows` rows; instrument 1 is a square wave with a two-point
 // volume envelope when `envelope` is set.
 XmModule one_channel_song(uint16_t rows, uint16_t speed, bool envelope = false) {
-  XmModule module = module_of_patterns({rows}, {0}, speed);
   XmInstrument instrument = square_instrument();
   if (envelope) {
     instrument.volume_envelope.points = {{0, 64}, {100, 0}};
     instrument.volume_envelope.type = 1;
   }
-  module.instruments.push_back(instrument);
-  return module;
+  return sounding_song(rows, speed, instrument, XmCell{});
 }
 
 struct Row {
@@ -169,10 +168,10 @@ TEST(RowProcessing, TonePortamentoRowsKeepPeriodAndSound) {
     // Instrument 1: sample 0 below C-4, sample 1 from C-4 up, told apart by length and volume.
     XmInstrument& first = module.instruments[0];
     first.samples[0].volume = 40;
-    first.samples.push_back(square_instrument(512).samples[0]);
+    first.samples.push_back(square_sample({.frames = 512}));
     first.samples[1].volume = 50;
     for (uint32_t n = 48; n < 96; ++n) first.sample_map[n] = 1;
-    module.instruments.push_back(square_instrument(1024));
+    module.instruments.push_back(square_instrument({.frames = 1024}));
     module.patterns[0].at(0, 0) = {C3, 1, 0x20, 0, 0};
     module.patterns[0].at(1, 0) = {C5, 2, c.volume, c.effect, c.parameter};
     LoadedPlayer loaded(module);

@@ -10,6 +10,7 @@
 
 #include "module/xm_writer.h"
 #include "tests/module/load_helpers.h"
+#include "tests/support/module_builders.h"
 
 namespace {
 
@@ -44,15 +45,11 @@ TEST(AdpcmEncoder, LoaderDecodesWhatItEncoded) {
   for (const Sound& sound : sounds) {
     AdpcmEncoding encoding = encode_adpcm(sound.frames);
     ASSERT_EQ(encoding.nibbles.size(), sound.frames.size()) << sound.what;
-    XmModule module;
-    XmInstrument instrument;
     XmSample sample;
     sample.adpcm = true;
     sample.adpcm_table = encoding.table;
     sample.adpcm_nibbles = encoding.nibbles;
-    instrument.samples = {sample};
-    module.instruments = {instrument};
-    LoadedModule loaded(write_xm(module));
+    LoadedModule loaded(write_xm(module_with(instrument_of({sample}))));
     ASSERT_NE(loaded.status, 0u) << sound.what << ": " << loaded.error.text;
     const Sample& decoded = *loaded.song.instruments[0].samples[0];
     ASSERT_EQ(decoded.length, FRAMES) << sound.what;

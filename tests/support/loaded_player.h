@@ -1,5 +1,6 @@
 // A module built with the XM writer and loaded into a PlayerState of its own through the
-// player's load-and-reset path, with helpers that run its song tick by tick or block by block.
+// player's load-and-reset path, with helpers that run its song tick by tick or block by block;
+// the tests of the player, the sequencer and the apps share it.
 #pragma once
 
 #include <cstdint>
@@ -17,39 +18,6 @@ struct SongPosition {
   int32_t row;
   bool operator==(const SongPosition&) const = default;
 };
-
-// One instrument with one sample: a square wave of period 32 frames, looped forward over all
-// `frames` frames, or unlooped when `looped` is false.
-inline XmInstrument square_instrument(uint32_t frames = 256, bool looped = true) {
-  XmSample sample;
-  sample.frames.resize(frames);
-  for (uint32_t i = 0; i < frames; ++i) sample.frames[i] = (i / 16) % 2 ? 12000 : -12000;
-  sample.is_16bit = true;
-  if (looped) {
-    sample.loop_type = 1;
-    sample.loop_length = frames;
-  }
-  XmInstrument instrument;
-  instrument.samples.push_back(sample);
-  return instrument;
-}
-
-// A module of `orders` order positions, one channel, patterns of the row counts given.
-inline XmModule module_of_patterns(std::vector<uint16_t> row_counts, std::vector<uint8_t> orders,
-                                   uint16_t speed = 6, uint16_t bpm = 125) {
-  XmModule module;
-  module.channels = 1;
-  module.speed = speed;
-  module.bpm = bpm;
-  module.orders = orders;
-  module.patterns.clear();
-  for (uint16_t rows : row_counts) {
-    XmPattern pattern;
-    pattern.rows.assign(rows, std::vector<XmCell>(1));
-    module.patterns.push_back(pattern);
-  }
-  return module;
-}
 
 struct LoadedPlayer {
   std::vector<uint8_t> bytes;
@@ -79,7 +47,7 @@ struct LoadedPlayer {
     return starts;
   }
 
-  // Renders `blocks` ring blocks; returns the left samples of the last one.
+  // Renders `blocks` ring blocks; ring_block(k) shows block k.
   void render(uint32_t blocks) {
     for (uint32_t b = 0; b < blocks; ++b) render_block(*player);
   }

@@ -1,5 +1,6 @@
 // A module built with the XM writer, loaded into a Sequencer of its own and played tick by
-// tick through the real row processing, per-tick processing and song clock, without mixing.
+// tick through the real row processing, per-tick processing and song clock, without mixing;
+// for the tests of effects that need whole songs.
 #pragma once
 
 #include <cstdint>
@@ -15,22 +16,6 @@
 #include "player/song_clock.h"
 #include "player/sources.h"
 #include "sequencer/sequencer.h"
-
-// One instrument whose single sample plays every note: `frames` frames, looped forward over
-// frames loop_start.. when loop_length is not 0, at the sample volume given.
-inline XmInstrument one_sample_instrument(uint32_t frames, uint32_t loop_start = 0,
-                                          uint32_t loop_length = 0, uint8_t volume = 64) {
-  XmInstrument instrument;
-  XmSample sample;
-  sample.frames.resize(frames);
-  for (uint32_t i = 0; i < frames; ++i) sample.frames[i] = (i / 16) % 2 ? 8000 : -8000;
-  sample.loop_type = loop_length != 0 ? 1 : 0;
-  sample.loop_start = loop_start;
-  sample.loop_length = loop_length;
-  sample.volume = volume;
-  instrument.samples.push_back(sample);
-  return instrument;
-}
 
 struct SongBench {
   std::vector<uint8_t> bytes;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The layer check passes on the tree and fails on a planted upward include and include loop.
+set -u
+check="$1/scripts/check-layers"
+"$check" "$1" || { echo "the tree itself fails the layer check"; exit 1; }
+
+planted=$(mktemp -d)
+trap 'rm -rf "$planted"' EXIT
+mkdir -p "$planted/mixer" "$planted/player" "$planted/module"
+echo '#include "player/ring.h"' > "$planted/mixer/voice.h"
+echo '#pragma once' > "$planted/player/ring.h"
+out=$("$check" "$planted" 2>&1) && { echo "an upward include passed"; exit 1; }
+grep -q 'mixer/voice.h: includes player/ring.h' <<<"$out" || { echo "unexpected: $out"; exit 1; }
+
+rm "$planted/mixer/voice.h"
+echo '#include "module/b.h"' > "$planted/module/a.h"
+echo '#include "module/a.h"' > "$planted/module/b.h"
+out=$("$check" "$planted" 2>&1) && { echo "an include loop passed"; exit 1; }
+grep -q 'include loop' <<<"$out" || { echo "unexpected: $out"; exit 1; }
+echo "layer check: passes on the tree, fails on planted faults"
