@@ -139,11 +139,12 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   const int32_t row = text_top(b, LEFT, TOP) + 3;
   for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(b.at(LEFT + x, TOP + row), RED) << x;
 
-  keys(window, "p");
+  // P pauses and resumes alike with Caps Lock on and with Shift held.
+  keys(window, "Caps_Lock p Caps_Lock");
   const Screenshot paused_a = after(0.3);
   const Screenshot paused_b = after(0.5);
   EXPECT_EQ(text_top(paused_a, LEFT, TOP), text_top(paused_b, LEFT, TOP)) << "P pauses";
-  keys(window, "p");
+  keys(window, "shift+p");
   const Screenshot resumed_a = desktop->screenshot();
   const Screenshot resumed_b = after(1.0);
   EXPECT_NEAR(speed(resumed_a, resumed_b), 40, 12) << "P resumes at 25 ms";
