@@ -76,7 +76,7 @@ void window_init(Viewer& viewer, Window* window) {
   layout.left += 1;
   layout.right -= 1;
   layout.bottom = height - HEADER_HEIGHT;
-  layout.top = 0 + HEADER_HEIGHT + BAND_HEIGHT;
+  layout.top = state.client_rect.top + HEADER_HEIGHT + BAND_HEIGHT;
   horizontal_line(back, layout.left, layout.right, layout.top - 1);
   horizontal_line(back, layout.left, layout.right, layout.bottom);
   // The footer goes in the strip below the bottom line, centred in it as the header is in its
