@@ -1,33 +1,21 @@
 #include "platform/file_mapping.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "tests/support/temp_file.h"
 
 namespace {
 
 class FileMappingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vantorell-mapping-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::remove(path("file").c_str());
-    rmdir(folder_.c_str());
-  }
-  std::string path(const char* name) const { return folder_ + "/" + name; }
+  std::string path(const char* name) const { return folder_.file(name); }
   void write(const std::string& bytes) {
-    FILE* file = std::fopen(path("file").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    ASSERT_TRUE(write_file(path("file"), bytes.data(), bytes.size()));
   }
-  std::string folder_;
+  TempDir folder_;
 };
 
 TEST_F(FileMappingTest, MapsTheWholeFileAndTheViewOutlivesTheHandles) {
@@ -50,7 +38,7 @@ TEST_F(FileMappingTest, MapsTheWholeFileAndTheViewOutlivesTheHandles) {
 
 TEST_F(FileMappingTest, AbsentFilesAndFoldersDoNotOpen) {
   EXPECT_FALSE(file_handle_valid(open_existing_file(path("absent").c_str())));
-  EXPECT_FALSE(file_handle_valid(open_existing_file(folder_.c_str())));
+  EXPECT_FALSE(file_handle_valid(open_existing_file(folder_.path().c_str())));
   FileHandle invalid;
   EXPECT_EQ(get_file_size(invalid), 0u);
   EXPECT_EQ(map_view_of_file(create_file_mapping(invalid)).data, nullptr);

@@ -38,7 +38,7 @@ bool on_path(const char* program) {
   return false;
 }
 
-std::string read_file(const std::string& path) {
+std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -155,8 +155,8 @@ Finished Desktop::finish(pid_t pid) {
   if (!ended) kill_program(pid);
   for (const auto& [program, base] : outputs_) {
     if (program != pid) continue;
-    finished.out = read_file(base + ".out");
-    finished.err = read_file(base + ".err");
+    finished.out = file_text(base + ".out");
+    finished.err = file_text(base + ".err");
     std::remove((base + ".out").c_str());
     std::remove((base + ".err").c_str());
   }

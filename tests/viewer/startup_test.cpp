@@ -30,7 +30,7 @@ class StartupTest : public ViewerTest {
     ViewerTest::TearDown();
   }
   int run(const char* text, const char* name = "test.nfo") {
-    path_ = text ? folder_.write(name, text) : folder_.path() + "/" + name;
+    path_ = text ? write_text(folder_, name, text) : folder_.path() + "/" + name;
     the_viewer().process.nfo_name = path_.c_str();
     testing::internal::CaptureStderr();
     const int code = viewer_run();
@@ -129,8 +129,9 @@ TEST_F(StartupTest, AModuleFileThatDoesNotLoadIsReportedInOneLine) {
 }
 
 TEST_F(StartupTest, AModuleFilePlaysInPlaceOfTheBuiltInOne) {
-  const std::string module = folder_.write(
-      "tune.xm", std::string(reinterpret_cast<const char*>(BUILTIN_MODULE), BUILTIN_MODULE_SIZE));
+  const std::string module =
+      write_text(folder_, "tune.xm",
+                 std::string(reinterpret_cast<const char*>(BUILTIN_MODULE), BUILTIN_MODULE_SIZE));
   ViewerState state;
   state.music_file = module.c_str();
   testing::internal::CaptureStderr();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,7 +49,7 @@ class ViewerEndToEnd : public testing::Test {
     desktop->tool("xdotool windowfocus " + window);
     desktop->tool("xdotool key --delay 30 " + names);
   }
-  TempFolder folder_;
+  TempDir folder_;
   std::vector<pid_t> started_;  // ended by TearDown if a failed check left them running
 };
 
@@ -74,10 +73,9 @@ Screenshot after(double seconds) {
 }
 
 TEST_F(ViewerEndToEnd, TheExampleWindowIsCentredFramedAndEndsWithXAndZero) {
-  folder_.write("Vantorell.nfo", [] {
-    std::ifstream in(VANTORELL_EXAMPLE_NFO, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }());
+  const std::vector<uint8_t> example = read_file(VANTORELL_EXAMPLE_NFO);
+  ASSERT_FALSE(example.empty());
+  ASSERT_TRUE(write_file(folder_.file("Vantorell.nfo"), example));
   const pid_t viewer = start({}, folder_.path());
   const std::string window = desktop->find_window(TITLE);
   ASSERT_NE(window, "");
@@ -124,7 +122,7 @@ TEST_F(ViewerEndToEnd, TheExampleWindowIsCentredFramedAndEndsWithXAndZero) {
 }
 
 TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
-  const std::string file = folder_.write("blocks.nfo", block_lines(40, 80));
+  const std::string file = write_text(folder_, "blocks.nfo", block_lines(40, 80));
   const pid_t viewer = start({file}, "/");
   const std::string window = desktop->find_window(TITLE);
   ASSERT_NE(window, "");
@@ -195,7 +193,7 @@ TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderr) {
   EXPECT_EQ(done.code, 0);
   EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
 
-  folder_.write("Vantorell.nfo", "text\r\n");
+  write_text(folder_, "Vantorell.nfo", "text\r\n");
   done = desktop->finish(start({}, folder_.path(), false));
   EXPECT_EQ(done.code, 1);
   EXPECT_EQ(done.err.rfind("vantorell: no display: ", 0), 0u) << done.err;
@@ -211,8 +209,8 @@ TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
 }
 
 TEST_F(ViewerEndToEnd, AModuleThatDoesNotLoadIsNamedAndTheWindowOpensAnyway) {
-  const std::string file = folder_.write("a.nfo", "text\r\n");
-  const std::string module = folder_.write("bad.xm", "not a module");
+  const std::string file = write_text(folder_, "a.nfo", "text\r\n");
+  const std::string module = write_text(folder_, "bad.xm", "not a module");
   const pid_t viewer = start({"--music", module, file}, "/");
   const std::string window = desktop->find_window(TITLE);
   ASSERT_NE(window, "");

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/cursor.h"
@@ -15,37 +13,17 @@
 #include "platform/window.h"
 #include "platform/window_test.h"
 #include "player/player.h"
+#include "tests/support/temp_file.h"
 #include "viewer/dialog_proc.h"
 #include "viewer/startup.h"
 
-// A folder of its own for each test, removed with what it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/vantorell-viewer-XXXXXX";
-    path_ = mkdtemp(pattern) ? pattern : "";
-  }
-  ~TempFolder() {
-    for (const std::string& file : files_) std::remove(file.c_str());
-    rmdir(path_.c_str());
-  }
-  // Writes `bytes` to `name` in the folder and returns the file's path.
-  std::string write(const std::string& name, const std::string& bytes) {
-    const std::string file = path_ + "/" + name;
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out) {
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
-    }
-    files_.push_back(file);
-    return file;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
+// Writes `bytes` as the file `name` in `folder` and returns its path.
+inline std::string write_text(const TempDir& folder, const std::string& name,
+                              const std::string& bytes) {
+  const std::string path = folder.file(name);
+  write_file(path, bytes.data(), bytes.size());
+  return path;
+}
 
 class ViewerTest : public testing::Test {
  protected:
@@ -69,7 +47,7 @@ class ViewerTest : public testing::Test {
   }
   // Start-up with `text` as the file, then WM_INITDIALOG on a fresh test window.
   void open(const std::string& text) {
-    nfo_path_ = folder_.write("test.nfo", text);
+    nfo_path_ = write_text(folder_, "test.nfo", text);
     viewer_.process.instance = program_module();
     viewer_.process.anim_cursor = load_cursor(program_module(), reinterpret_cast<const void*>(400));
     viewer_.process.nfo_name = nfo_path_.c_str();
@@ -88,7 +66,7 @@ class ViewerTest : public testing::Test {
   uint32_t timer_arms() const { return window_test_timer(window_, SCROLL_TIMER_ID)->arms; }
   uint32_t timer_period() const { return window_test_timer(window_, SCROLL_TIMER_ID)->period; }
 
-  TempFolder folder_;
+  TempDir folder_;
   std::string nfo_path_;
   Viewer viewer_;
   Window* window_ = nullptr;
