@@ -36,6 +36,7 @@ struct TestSystem {
   Point cursor{};
   uint64_t now = 0;
   std::deque<Step> script;
+  void (*on_move)(const Window* window) = nullptr;
 };
 
 TestSystem test_system;
@@ -57,6 +58,10 @@ void test_show(Window& window) {
 }
 
 void test_nothing(Window&) {}
+
+void test_rect_changed(Window& window) {
+  if (test_system.on_move) test_system.on_move(&window);
+}
 
 void test_present(Window& window) {
   window.native->screen = window.surface;
@@ -112,9 +117,19 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
 }  // namespace
 
 const WindowBackend WINDOW_TEST = {
-    "test",       test_create,  test_destroy,    test_show,        test_nothing,
-    test_nothing, test_nothing, test_present,    test_screen_size, test_cursor_pos,
-    test_capture, test_now_ms,  test_wait_event,
+    .name = "test",
+    .create = test_create,
+    .destroy = test_destroy,
+    .show = test_show,
+    .title_changed = test_nothing,
+    .rect_changed = test_rect_changed,
+    .topmost_changed = test_nothing,
+    .present = test_present,
+    .screen_size = test_screen_size,
+    .cursor_pos = test_cursor_pos,
+    .capture = test_capture,
+    .now_ms = test_now_ms,
+    .wait_event = test_wait_event,
 };
 
 void window_test_clear() {
@@ -205,6 +220,10 @@ bool window_test_ended(const Window* window, intptr_t* result) {
 
 const WindowTimer* window_test_timer(const Window* window, uintptr_t id) {
   return timers_find(window->timers, id);
+}
+
+void window_test_on_move(void (*hook)(const Window* window)) {
+  test_system.on_move = hook;
 }
 
 void window_test_lose_capture() {

@@ -41,5 +41,8 @@ bool window_test_captured(const Window* window);
 bool window_test_paint_pending(const Window* window);
 bool window_test_ended(const Window* window, intptr_t* result);
 const WindowTimer* window_test_timer(const Window* window, uintptr_t id);  // null if none runs
+// Calls `hook` (null: nothing) each time a window's place or size changes, when it changes,
+// so a test can see what else had happened by then.
+void window_test_on_move(void (*hook)(const Window* window));
 // Another window takes the capture, so the holder hears no more of it.
 void window_test_lose_capture();

@@ -57,8 +57,21 @@ TEST_F(LayoutTest, TheWindowIsCentredTopmostAndTitled) {
   }
 }
 
-TEST_F(LayoutTest, InitialisationStartsTheBuiltInMusicAndTheTimer) {
+// Whether the music played when the window was first moved.
+bool playing_at_first_move = false;
+int moves = 0;
+
+void note_move(const Window*) {
+  if (moves++ == 0) playing_at_first_move = wave_out_test_is_playing();
+}
+
+TEST_F(LayoutTest, InitialisationStartsTheBuiltInMusicBeforeTheMoveAndThenTheTimer) {
+  moves = 0;
+  window_test_on_move(note_move);
   open("text\r\n");
+  window_test_on_move(nullptr);
+  EXPECT_EQ(moves, 1);
+  EXPECT_TRUE(playing_at_first_move);
   EXPECT_TRUE(wave_out_test_is_playing());
   EXPECT_NE(player_playing(), 0u);
   ASSERT_NE(window_test_timer(window_, SCROLL_TIMER_ID), nullptr);
