@@ -17,8 +17,9 @@ build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
+# The viewer in the folder of the example NFO, which it reads from its current directory.
 run: build
-	build/default/apps/vantorell-play --info --builtin
+	cd resources && ../build/default/viewer/vantorell
 
 test: build
 	ctest --preset default -j $(JOBS)

@@ -7,6 +7,7 @@
 using ModuleHandle = const void*;
 // Item types, with the system's values.
 constexpr uintptr_t RT_ICON = 3;
+constexpr uintptr_t RT_DIALOG = 5;
 constexpr uintptr_t RT_RCDATA = 10;
 constexpr uintptr_t RT_GROUP_ICON = 14;
 constexpr uintptr_t RT_ANICURSOR = 21;

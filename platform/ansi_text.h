@@ -1,0 +1,9 @@
+// "ANSI" texts of the program (the window title, the message box) are Windows-1254 bytes, the
+// Turkish code page they were written in; the system here wants UTF-8.
+#pragma once
+
+#include <string>
+
+// The NUL-terminated Windows-1254 text as UTF-8. Bytes the code page leaves undefined map to the
+// control characters of the same value, as the system's own conversion does.
+std::string ansi_to_utf8(const char* text);

@@ -1,0 +1,258 @@
+// What both window backends share: the window record's life, the message loop with its timers
+// and coalesced paints, the default dialog handling and the calls a dialog procedure makes.
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/ansi_text.h"
+#include "platform/window_backend.h"
+
+namespace {
+
+const WindowBackend* current = &WINDOW_SDL;
+std::string last_error;
+Window* capture_holder = nullptr;
+
+// The template's font is its dialog unit: four units across an average character, eight down
+// one line. We do not measure "MS Sans Serif 8"; these are its customary base units, and the
+// size only matters until the procedure places the window itself.
+constexpr int32_t DIALOG_BASE_X = 6;
+constexpr int32_t DIALOG_BASE_Y = 13;
+constexpr int32_t DIALOG_UNITS_X = 4;
+constexpr int32_t DIALOG_UNITS_Y = 8;
+
+// With no timer to wait for, the loop still wakes now and then.
+constexpr uint32_t IDLE_WAIT_MS = 1000;
+
+Rect initial_rect(const DialogTemplate& dialog) {
+  int32_t width = dialog.cx * DIALOG_BASE_X / DIALOG_UNITS_X;
+  int32_t height = dialog.cy * DIALOG_BASE_Y / DIALOG_UNITS_Y;
+  int32_t left = dialog.x * DIALOG_BASE_X / DIALOG_UNITS_X;
+  int32_t top = dialog.y * DIALOG_BASE_Y / DIALOG_UNITS_Y;
+  if ((dialog.style & DS_CENTER) != 0) {
+    int32_t screen_width = 0, screen_height = 0;
+    current->screen_size(&screen_width, &screen_height);
+    left = (screen_width - width) / 2;
+    top = (screen_height - height) / 2;
+  }
+  return Rect{left, top, left + std::max(width, 1), top + std::max(height, 1)};
+}
+
+int32_t rect_width(const Rect& rect) {
+  return rect.right - rect.left;
+}
+int32_t rect_height(const Rect& rect) {
+  return rect.bottom - rect.top;
+}
+
+// What the system does with a message the procedure left unhandled.
+void default_handling(Window* window, uint32_t message) {
+  if (message == WM_PAINT) {
+    window->paint_pending = false;
+  } else if (message == WM_CLOSE) {
+    send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
+  }
+}
+
+// The dialog manager's key handling: Enter and Esc become commands, not keys.
+void deliver(Window* window, const WindowEvent& event) {
+  if (event.message == WM_PAINT) {
+    window->paint_pending = true;
+    return;
+  }
+  if (event.message == WM_KEYDOWN && event.wparam == VK_ESCAPE) {
+    send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
+  } else if (event.message == WM_KEYDOWN && event.wparam == VK_RETURN) {
+    send_message(window, WM_COMMAND, IDOK_COMMAND, 0);
+  } else {
+    send_message(window, event.message, event.wparam, event.lparam);
+  }
+}
+
+uint32_t wait_before_next_timer(const Window& window, uint64_t now) {
+  uint64_t due = 0;
+  if (!timers_next_due(window.timers, &due)) return IDLE_WAIT_MS;
+  return due <= now ? 0 : static_cast<uint32_t>(std::min<uint64_t>(due - now, IDLE_WAIT_MS));
+}
+
+void run_loop(Window* window) {
+  while (!window->ended) {
+    const uint64_t now = window->backend->now_ms();
+    uintptr_t id = 0;
+    while (!window->ended && (id = timers_take_due(window->timers, now)) != 0) {
+      send_message(window, WM_TIMER, id, 0);
+    }
+    if (!window->ended && window->paint_pending) {
+      window->paint_pending = false;
+      send_message(window, WM_PAINT, 0, 0);
+    }
+    if (window->ended) break;
+    WindowEvent event;
+    if (!window->backend->wait_event(*window, wait_before_next_timer(*window, now), &event)) {
+      continue;
+    }
+    deliver(window, event);
+    while (!window->ended && window->backend->wait_event(*window, 0, &event)) {
+      deliver(window, event);
+    }
+  }
+}
+
+}  // namespace
+
+void window_use(const WindowBackend& backend) {
+  current = &backend;
+}
+
+const char* window_error() {
+  return last_error.c_str();
+}
+
+intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc proc, intptr_t param) {
+  last_error.clear();
+  const ResourceItem* item = find_resource(module, template_id, RT_DIALOG);
+  Window* window = new Window;
+  window->backend = current;
+  window->proc = proc;
+  if (!item || !read_dialog_template(item->data, item->size, window->dialog)) {
+    last_error = "no usable dialog template";
+    delete window;
+    return -1;
+  }
+  if (!current->create(*window, module, last_error)) {
+    delete window;
+    return -1;
+  }
+  window->rect = initial_rect(window->dialog);
+  window->surface = canvas_create(rect_width(window->rect), rect_height(window->rect));
+  current->rect_changed(*window);
+  send_message(window, WM_INITDIALOG, 0, param);
+  if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
+    window->paint_pending = true;
+    current->show(*window);
+  }
+  run_loop(window);
+  if (capture_holder == window) release_capture();
+  const intptr_t result = window->result;
+  current->destroy(*window);
+  delete window;
+  return result;
+}
+
+void end_dialog(Window* window, intptr_t result) {
+  window->ended = true;
+  window->result = result;
+}
+
+intptr_t send_message(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  const intptr_t result = window->proc(window, message, wparam, lparam);
+  if (result == FALSE_RESULT) default_handling(window, message);
+  return result;
+}
+
+void set_window_text(Window* window, const char* ansi_title) {
+  window->title = ansi_to_utf8(ansi_title);
+  window->backend->title_changed(*window);
+}
+
+int32_t get_system_metrics(int32_t index) {
+  int32_t width = 0, height = 0;
+  current->screen_size(&width, &height);
+  if (index == SM_CXSCREEN) return width;
+  if (index == SM_CYSCREEN) return height;
+  return 0;
+}
+
+void move_window(Window* window, int32_t x, int32_t y, int32_t width, int32_t height,
+                 bool repaint) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool resized = width != rect_width(window->rect) || height != rect_height(window->rect);
+  window->rect = Rect{x, y, x + width, y + height};
+  if (resized) window->surface = canvas_create(width, height);
+  window->backend->rect_changed(*window);
+  if (repaint) window->paint_pending = true;
+}
+
+void set_window_topmost(Window* window) {
+  window->topmost = true;
+  window->backend->topmost_changed(*window);
+}
+
+void get_client_rect(const Window* window, Rect* rect) {
+  *rect = Rect{0, 0, rect_width(window->rect), rect_height(window->rect)};
+}
+
+void get_window_rect(const Window* window, Rect* rect) {
+  *rect = window->rect;
+}
+
+void get_cursor_pos(Point* point) {
+  current->cursor_pos(point);
+}
+
+Window* set_capture(Window* window) {
+  Window* previous = capture_holder;
+  if (previous && previous != window) previous->backend->capture(*previous, false);
+  capture_holder = window;
+  window->backend->capture(*window, true);
+  return previous;
+}
+
+void release_capture() {
+  Window* holder = capture_holder;
+  capture_holder = nullptr;
+  if (holder) holder->backend->capture(*holder, false);
+}
+
+uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms) {
+  return timers_arm(window->timers, id, period_ms, window->backend->now_ms());
+}
+
+bool kill_timer(Window* window, uintptr_t id) {
+  return timers_kill(window->timers, id);
+}
+
+void invalidate_rect(Window* window, const Rect*, bool) {
+  window->paint_pending = true;
+}
+
+Canvas* get_dc(Window* window) {
+  window->measure_dc = canvas_create(0, 0);
+  return &window->measure_dc;
+}
+
+void release_dc(Window* window, Canvas* dc) {
+  if (dc == &window->measure_dc) window->measure_dc = Canvas{};
+}
+
+Canvas* begin_paint(Window* window) {
+  window->paint_pending = false;
+  return &window->surface;
+}
+
+void end_paint(Window* window) {
+  window->backend->present(*window);
+}
+
+void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+             const Canvas& source, int32_t source_x, int32_t source_y) {
+  // Clip the copy to the part inside both surfaces.
+  if (x < 0) width += x, source_x -= x, x = 0;
+  if (y < 0) height += y, source_y -= y, y = 0;
+  if (source_x < 0) width += source_x, x -= source_x, source_x = 0;
+  if (source_y < 0) height += source_y, y -= source_y, source_y = 0;
+  width = std::min({width, destination.width - x, source.width - source_x});
+  height = std::min({height, destination.height - y, source.height - source_y});
+  if (width <= 0 || height <= 0) return;
+  for (int32_t row = 0; row < height; ++row) {
+    const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +
+                                          static_cast<size_t>(source_x)];
+    uint32_t* to =
+        &destination
+             .pixels[static_cast<size_t>(y + row) * destination.width + static_cast<size_t>(x)];
+    std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
+  }
+}

@@ -1,0 +1,144 @@
+// The window layer: one modal dialog window made from a template, its messages delivered to a
+// dialog procedure with the system's message numbers and return values, and the calls that
+// procedure makes on its window (placement, timer, paint, capture). Everything runs on the
+// thread that called dialog_box.
+//
+// Backends (SDL2, test) are tables of the system-facing operations (window_backend.h);
+// window_use() picks one for the whole process. The message loop, the timers and the default
+// dialog handling are shared by both.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/resources.h"
+
+struct Window;  // one dialog window; lives from dialog_box's start to its return
+
+// Messages, with the system's numbers.
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_INITDIALOG = 0x0110;
+constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_TIMER = 0x0113;
+constexpr uint32_t WM_CTLCOLORDLG = 0x0136;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+
+// WM_COMMAND identifiers the dialog handling sends for Enter and Esc.
+constexpr uintptr_t IDOK_COMMAND = 1;
+constexpr uintptr_t IDCANCEL_COMMAND = 2;
+
+// Virtual-key codes (WM_KEYDOWN's wparam). Letters and digits are their upper-case ASCII codes.
+constexpr uintptr_t VK_BACK = 0x08;
+constexpr uintptr_t VK_TAB = 0x09;
+constexpr uintptr_t VK_RETURN = 0x0D;
+constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr uintptr_t VK_SPACE = 0x20;
+constexpr uintptr_t VK_ADD = 0x6B;
+constexpr uintptr_t VK_SUBTRACT = 0x6D;
+constexpr uintptr_t VK_OEM_PLUS = 0xBB;
+constexpr uintptr_t VK_OEM_MINUS = 0xBD;
+
+// Dialog procedure results.
+constexpr intptr_t FALSE_RESULT = 0;
+constexpr intptr_t TRUE_RESULT = 1;
+
+// GetSystemMetrics indices.
+constexpr int32_t SM_CXSCREEN = 0;
+constexpr int32_t SM_CYSCREEN = 1;
+
+// A dialog procedure: TRUE for a message it handled, FALSE to leave it to the default dialog
+// handling, or a message's own result (a brush for WM_CTLCOLORDLG).
+using DialogProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wparam,
+                                intptr_t lparam);
+
+// DialogBoxParamA(module, template, no owner, proc, param): makes the window from the RT_DIALOG
+// item, sends WM_INITDIALOG (lparam = param), shows it when its style says WS_VISIBLE and runs
+// the message loop until end_dialog. Returns end_dialog's result, or -1 when the template is
+// missing or malformed or no window can be made (window_error() says why).
+intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc proc, intptr_t param);
+
+// Why the last dialog_box returned -1; empty otherwise.
+const char* window_error();
+
+// EndDialog: dialog_box returns `result` once the current message has been handled; no
+// further message reaches the procedure.
+void end_dialog(Window* window, intptr_t result);
+
+// SendMessageA: calls the procedure at once and returns its result, with the default dialog
+// handling for a FALSE result.
+intptr_t send_message(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
+// SetWindowTextA with an ANSI (Windows-1254) title.
+void set_window_text(Window* window, const char* ansi_title);
+
+// GetSystemMetrics(SM_CXSCREEN or SM_CYSCREEN): the primary screen's size in pixels; 0 for any
+// other index.
+int32_t get_system_metrics(int32_t index);
+
+// MoveWindow: screen position and size of the window (the whole window is its client area; it
+// has no frame). Any position is allowed, also off the screen. `repaint` invalidates it.
+void move_window(Window* window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
+
+// SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE).
+void set_window_topmost(Window* window);
+
+// GetClientRect: (0, 0, width, height). GetWindowRect: the window in screen coordinates.
+void get_client_rect(const Window* window, Rect* rect);
+void get_window_rect(const Window* window, Rect* rect);
+
+// GetCursorPos: the mouse position in screen coordinates.
+void get_cursor_pos(Point* point);
+
+// SetCapture: mouse messages come to the window wherever the mouse is, until released or until
+// another window takes the capture. Returns the window that held it before, or null.
+Window* set_capture(Window* window);
+// ReleaseCapture.
+void release_capture();
+
+// SetTimer(window, id, period, NULL): WM_TIMER (wparam = id) every `period` ms. Arming an id
+// that runs already replaces it: the new period applies at once and the count restarts. Ticks
+// keep to the period on a monotonic clock; after a stall the timer skips what it missed rather
+// than deliver a burst. Returns the id, 0 when no timer slot is free.
+uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms);
+// KillTimer. False when no such timer runs.
+bool kill_timer(Window* window, uintptr_t id);
+
+// InvalidateRect(window, NULL, erase): asks for one WM_PAINT, delivered when no other message
+// is waiting; requests before it coalesce into that one paint. `erase` is accepted and ignored:
+// the window's background is never erased by this layer.
+void invalidate_rect(Window* window, const Rect* rect, bool erase);
+
+// GetDC: a surface for measuring text in the window's terms (nothing drawn on it shows);
+// ReleaseDC returns it.
+Canvas* get_dc(Window* window);
+void release_dc(Window* window, Canvas* dc);
+
+// BeginPaint: validates the window and returns the surface to paint on, the window's size.
+// EndPaint shows what was painted on it, all in one step.
+Canvas* begin_paint(Window* window);
+void end_paint(Window* window);
+
+// BitBlt(destination, x, y, width, height, source, source_x, source_y, SRCCOPY): copies the
+// pixels, clipped to both surfaces, ignoring the clip rectangles.
+void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
+             const Canvas& source, int32_t source_x, int32_t source_y);
+
+struct WindowBackend;  // platform/window_backend.h
+
+extern const WindowBackend WINDOW_SDL;   // SDL2 (the default)
+extern const WindowBackend WINDOW_TEST;  // windows that exist only in memory; see window_test.h
+
+// Chooses the backend for every later dialog_box. Call while no dialog runs.
+void window_use(const WindowBackend& backend);

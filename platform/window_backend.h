@@ -1,0 +1,59 @@
+// Inside the window layer: the window record the shared code keeps, and the table of
+// system-facing operations a backend fills. Only window backends include this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/dialog_template.h"
+#include "platform/window.h"
+#include "platform/window_timers.h"
+
+struct NativeWindow;  // a backend's own part of a window
+
+struct Window {
+  const WindowBackend* backend = nullptr;
+  NativeWindow* native = nullptr;
+  DialogProc proc = nullptr;
+  DialogTemplate dialog{};
+  Rect rect{};        // on the screen; the client area is all of it
+  std::string title;  // UTF-8
+  bool topmost = false;
+  WindowTimers timers;
+  bool paint_pending = false;
+  bool ended = false;
+  intptr_t result = 0;
+  Canvas surface;     // what the window shows; painted between begin_paint and end_paint
+  Canvas measure_dc;  // what get_dc hands out
+};
+
+// One input or system event, already in message form: WM_KEYDOWN (wparam = virtual key), a
+// mouse message (lparam = client x | y << 16), WM_CLOSE (the system asks the window to close),
+// or WM_PAINT (the system asks for a repaint, as when the window is exposed).
+struct WindowEvent {
+  uint32_t message = 0;
+  uintptr_t wparam = 0;
+  intptr_t lparam = 0;
+};
+
+struct WindowBackend {
+  const char* name;
+  // Makes the native window, hidden, at window.rect; false with a reason when it cannot.
+  bool (*create)(Window& window, ModuleHandle module, std::string& error);
+  void (*destroy)(Window& window);
+  void (*show)(Window& window);
+  // The record's title, rect or topmost flag changed: make the native window follow.
+  void (*title_changed)(Window& window);
+  void (*rect_changed)(Window& window);
+  void (*topmost_changed)(Window& window);
+  // Shows window.surface.
+  void (*present)(Window& window);
+  void (*screen_size)(int32_t* width, int32_t* height);
+  void (*cursor_pos)(Point* point);
+  void (*capture)(Window& window, bool on);
+  // Milliseconds on a clock that never goes back.
+  uint64_t (*now_ms)();
+  // Waits up to `timeout_ms` for one event; false when none came.
+  bool (*wait_event)(Window& window, uint32_t timeout_ms, WindowEvent* event);
+};

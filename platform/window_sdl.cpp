@@ -1,0 +1,245 @@
+// The window backend over SDL2: one SDL window per dialog, whose own surface end_paint fills
+// from the window's canvas and puts on the screen. Implements every operation of
+// WindowBackend. Leaves out: window regions, owner windows, more than one display (the screen
+// is display 0) and the erasing of the background, which the dialog paints itself.
+#include <SDL.h>
+
+#include <algorithm>
+#include <new>
+
+#include "platform/cursor.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_x11_pointer.h"
+#include "platform/window_backend.h"
+
+struct NativeWindow {
+  SDL_Window* window = nullptr;
+};
+
+namespace {
+
+// The X display of the window when SDL runs on X11, for asking the server where the mouse is.
+void* x11_display = nullptr;
+
+// The icon the window carries: the program's group icon item.
+constexpr uintptr_t WINDOW_ICON_ID = 300;
+
+constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
+constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
+constexpr int32_t LOW_WORD_MASK = 0xFFFF;
+constexpr int32_t HIGH_WORD_SHIFT = 16;
+constexpr int32_t WHEEL_DELTA = 120;
+
+void set_window_icon(SDL_Window* window, ModuleHandle module) {
+  static uint32_t pixels[ICON_SIZE * ICON_SIZE];
+  if (!load_icon_rgba(module, reinterpret_cast<const void*>(WINDOW_ICON_ID), pixels)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels, ICON_SIZE, ICON_SIZE, ICON_BITS_PER_PIXEL, ICON_SIZE * sizeof(uint32_t), ICON_FORMAT);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
+  // The first click on an inactive window is a click too, as the system delivers it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's surface is the system's own (shared memory on X11), not a texture of a GL
+  // renderer that SDL would otherwise put behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if ((window.dialog.style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)) == 0) {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  if ((window.dialog.style & DS_SYSMODAL) != 0) {
+    flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    window.topmost = true;
+  }
+  auto* native = new (std::nothrow) NativeWindow;
+  if (native) {
+    native->window =
+        SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1, flags);
+  }
+  if (!native || !native->window) {
+    error = std::string("cannot make a window: ") + SDL_GetError();
+    delete native;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  set_window_icon(native->window, module);
+  x11_display = x11_display_of(native->window);
+  window.native = native;
+  return true;
+}
+
+void sdl_destroy(Window& window) {
+  NativeWindow* native = window.native;
+  if (!native) return;
+  SDL_DestroyWindow(native->window);
+  delete native;
+  window.native = nullptr;
+  x11_display = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void sdl_show(Window& window) {
+  SDL_ShowWindow(window.native->window);
+  SDL_RaiseWindow(window.native->window);
+}
+
+void sdl_title_changed(Window& window) {
+  SDL_SetWindowTitle(window.native->window, window.title.c_str());
+}
+
+void sdl_rect_changed(Window& window) {
+  SDL_SetWindowSize(window.native->window, std::max(window.rect.right - window.rect.left, 1),
+                    std::max(window.rect.bottom - window.rect.top, 1));
+  SDL_SetWindowPosition(window.native->window, window.rect.left, window.rect.top);
+}
+
+void sdl_topmost_changed(Window& window) {
+  SDL_SetWindowAlwaysOnTop(window.native->window, window.topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+// A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
+// window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
+// GL driver or driver threads behind it.
+void sdl_present(Window& window) {
+  const Canvas& surface = window.surface;
+  SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
+  if (!screen || surface.width <= 0 || surface.height <= 0) return;
+  const int width = std::min(surface.width, screen->w);
+  const int height = std::min(surface.height, screen->h);
+  const int source_pitch = surface.width * static_cast<int>(sizeof(uint32_t));
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+  SDL_ConvertPixels(width, height, SURFACE_FORMAT, surface.pixels.data(), source_pitch,
+                    screen->format->format, screen->pixels, screen->pitch);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  SDL_UpdateWindowSurface(window.native->window);
+}
+
+void sdl_screen_size(int32_t* width, int32_t* height) {
+  SDL_Rect bounds{};
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayBounds(0, &bounds) != 0) bounds = {};
+  *width = bounds.w;
+  *height = bounds.h;
+}
+
+void sdl_cursor_pos(Point* point) {
+  int x = 0, y = 0;
+  if (!x11_display || !x11_pointer_position(x11_display, &x, &y)) SDL_GetGlobalMouseState(&x, &y);
+  *point = Point{x, y};
+}
+
+void sdl_capture(Window&, bool on) {
+  SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+uint64_t sdl_now_ms() {
+  return SDL_GetTicks64();
+}
+
+intptr_t client_point(int32_t x, int32_t y) {
+  return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
+}
+
+// The button messages of SDL's left, middle and right buttons: down, up, double-click.
+bool button_messages(Uint8 button, uint32_t* down, uint32_t* up, uint32_t* double_click) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      *down = WM_LBUTTONDOWN, *up = WM_LBUTTONUP, *double_click = WM_LBUTTONDBLCLK;
+      return true;
+    case SDL_BUTTON_RIGHT:
+      *down = WM_RBUTTONDOWN, *up = WM_RBUTTONUP, *double_click = WM_RBUTTONDBLCLK;
+      return true;
+    case SDL_BUTTON_MIDDLE:
+      *down = WM_MBUTTONDOWN, *up = WM_MBUTTONUP, *double_click = WM_MBUTTONDBLCLK;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// SDL's event as a window message; false for events the window does not receive.
+bool translate(const SDL_Event& sdl, WindowEvent* event) {
+  uint32_t down = 0, up = 0, double_click = 0;
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event->message = WM_CLOSE;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) {
+        event->message = WM_CLOSE;
+        return true;
+      }
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        event->message = WM_PAINT;
+        return true;
+      }
+      return false;
+    case SDL_KEYDOWN:
+      event->message = WM_KEYDOWN;
+      event->wparam = virtual_key_of(sdl.key.keysym.sym);
+      return event->wparam != 0;
+    case SDL_MOUSEMOTION:
+      event->message = WM_MOUSEMOVE;
+      event->lparam = client_point(sdl.motion.x, sdl.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (!button_messages(sdl.button.button, &down, &up, &double_click)) return false;
+      // Every second click of a series is the double-click, as the system counts them.
+      event->message = sdl.type == SDL_MOUSEBUTTONUP ? up
+                       : sdl.button.clicks % 2 == 0  ? double_click
+                                                     : down;
+      event->lparam = client_point(sdl.button.x, sdl.button.y);
+      return true;
+    case SDL_MOUSEWHEEL:
+      event->message = WM_MOUSEWHEEL;
+      event->wparam = static_cast<uintptr_t>(static_cast<uint16_t>(sdl.wheel.y * WHEEL_DELTA))
+                      << HIGH_WORD_SHIFT;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Waits no longer than the animated cursor's next frame, so that it advances on time.
+bool sdl_wait_event(Window&, uint32_t timeout_ms, WindowEvent* event) {
+  const uint64_t now = SDL_GetTicks64();
+  cursor_animate(now);
+  const uint64_t frame_due = cursor_next_animate_ms();
+  if (frame_due <= now) {
+    timeout_ms = 0;
+  } else if (frame_due - now < timeout_ms) {
+    timeout_ms = static_cast<uint32_t>(frame_due - now);
+  }
+  SDL_Event sdl;
+  const int got = timeout_ms == 0 ? SDL_PollEvent(&sdl)
+                                  : SDL_WaitEventTimeout(&sdl, static_cast<int>(timeout_ms));
+  if (!got) return false;
+  *event = WindowEvent{};
+  return translate(sdl, event);
+}
+
+}  // namespace
+
+const WindowBackend WINDOW_SDL = {
+    .name = "sdl",
+    .create = sdl_create,
+    .destroy = sdl_destroy,
+    .show = sdl_show,
+    .title_changed = sdl_title_changed,
+    .rect_changed = sdl_rect_changed,
+    .topmost_changed = sdl_topmost_changed,
+    .present = sdl_present,
+    .screen_size = sdl_screen_size,
+    .cursor_pos = sdl_cursor_pos,
+    .capture = sdl_capture,
+    .now_ms = sdl_now_ms,
+    .wait_event = sdl_wait_event,
+};

@@ -1,0 +1,231 @@
+// The test window backend: every operation works on memory only; the script stands in for the
+// system's event queue and the test's clock for time.
+#include "platform/window_test.h"
+
+#include <deque>
+#include <new>
+
+#include "platform/window_backend.h"
+
+struct NativeWindow {
+  Canvas screen;  // what the last end_paint showed
+  uint32_t presents = 0;
+  bool captured = false;
+  bool shown = false;
+};
+
+namespace {
+
+constexpr int32_t DEFAULT_SCREEN_WIDTH = 1024;
+constexpr int32_t DEFAULT_SCREEN_HEIGHT = 768;
+constexpr int32_t LOW_WORD_MASK = 0xFFFF;
+constexpr int32_t HIGH_WORD_SHIFT = 16;
+
+enum class StepKind { EVENT, MOUSE, ADVANCE, STALL };
+
+struct Step {
+  StepKind kind;
+  WindowEvent event;
+  Point mouse;
+  uint64_t ms;
+};
+
+struct TestSystem {
+  int32_t screen_width = DEFAULT_SCREEN_WIDTH;
+  int32_t screen_height = DEFAULT_SCREEN_HEIGHT;
+  Point cursor{};
+  uint64_t now = 0;
+  std::deque<Step> script;
+  void (*on_move)(const Window* window) = nullptr;
+};
+
+TestSystem test_system;
+
+bool test_create(Window& window, ModuleHandle, std::string& error) {
+  window.native = new (std::nothrow) NativeWindow;
+  if (!window.native) error = "out of memory";
+  if ((window.dialog.style & DS_SYSMODAL) != 0) window.topmost = true;
+  return window.native != nullptr;
+}
+
+void test_destroy(Window& window) {
+  delete window.native;
+  window.native = nullptr;
+}
+
+void test_show(Window& window) {
+  window.native->shown = true;
+}
+
+void test_nothing(Window&) {}
+
+void test_rect_changed(Window& window) {
+  if (test_system.on_move) test_system.on_move(&window);
+}
+
+void test_present(Window& window) {
+  window.native->screen = window.surface;
+  ++window.native->presents;
+}
+
+void test_screen_size(int32_t* width, int32_t* height) {
+  *width = test_system.screen_width;
+  *height = test_system.screen_height;
+}
+
+void test_cursor_pos(Point* point) {
+  *point = test_system.cursor;
+}
+
+void test_capture(Window& window, bool on) {
+  window.native->captured = on;
+}
+
+uint64_t test_now_ms() {
+  return test_system.now;
+}
+
+bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
+  if (test_system.script.empty()) {
+    end_dialog(&window, WINDOW_TEST_SCRIPT_END);
+    return false;
+  }
+  Step& step = test_system.script.front();
+  switch (step.kind) {
+    case StepKind::ADVANCE: {
+      const uint64_t passed = step.ms < timeout_ms ? step.ms : timeout_ms;
+      test_system.now += passed;
+      step.ms -= passed;
+      if (step.ms == 0) test_system.script.pop_front();
+      return false;
+    }
+    case StepKind::STALL:
+      test_system.now += step.ms;
+      test_system.script.pop_front();
+      return false;
+    case StepKind::MOUSE:
+      test_system.cursor = step.mouse;
+      break;
+    case StepKind::EVENT:
+      break;
+  }
+  *event = step.event;
+  test_system.script.pop_front();
+  return true;
+}
+
+}  // namespace
+
+const WindowBackend WINDOW_TEST = {
+    .name = "test",
+    .create = test_create,
+    .destroy = test_destroy,
+    .show = test_show,
+    .title_changed = test_nothing,
+    .rect_changed = test_rect_changed,
+    .topmost_changed = test_nothing,
+    .present = test_present,
+    .screen_size = test_screen_size,
+    .cursor_pos = test_cursor_pos,
+    .capture = test_capture,
+    .now_ms = test_now_ms,
+    .wait_event = test_wait_event,
+};
+
+void window_test_clear() {
+  test_system = TestSystem{};
+}
+
+void window_test_set_screen(int32_t width, int32_t height) {
+  test_system.screen_width = width;
+  test_system.screen_height = height;
+}
+
+void window_test_set_cursor(Point screen) {
+  test_system.cursor = screen;
+}
+
+uint64_t window_test_now() {
+  return test_system.now;
+}
+
+void window_test_post(uint32_t message, uintptr_t wparam) {
+  test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0}, {}, 0});
+}
+
+void window_test_post_mouse(uint32_t message, Point screen) {
+  // The client position, as if the window stood at (0, 0); the viewer never reads it.
+  const intptr_t lparam = (screen.x & LOW_WORD_MASK) | (screen.y & LOW_WORD_MASK)
+                                                           << HIGH_WORD_SHIFT;
+  test_system.script.push_back(Step{StepKind::MOUSE, WindowEvent{message, 0, lparam}, screen, 0});
+}
+
+void window_test_advance(uint64_t ms) {
+  if (ms > 0) test_system.script.push_back(Step{StepKind::ADVANCE, {}, {}, ms});
+}
+
+void window_test_stall(uint64_t ms) {
+  test_system.script.push_back(Step{StepKind::STALL, {}, {}, ms});
+}
+
+Window* window_test_open(DialogProc proc, int32_t width, int32_t height) {
+  auto* window = new Window;
+  window->backend = &WINDOW_TEST;
+  window->proc = proc;
+  std::string error;
+  test_create(*window, nullptr, error);
+  window->rect = Rect{0, 0, width, height};
+  window->surface = canvas_create(width, height);
+  return window;
+}
+
+void window_test_close(Window* window) {
+  if (window->native->captured) release_capture();
+  test_destroy(*window);
+  delete window;
+}
+
+const Canvas& window_test_screen(const Window* window) {
+  return window->native->screen;
+}
+
+uint32_t window_test_presents(const Window* window) {
+  return window->native->presents;
+}
+
+const char* window_test_title(const Window* window) {
+  return window->title.c_str();
+}
+
+bool window_test_topmost(const Window* window) {
+  return window->topmost;
+}
+
+bool window_test_shown(const Window* window) {
+  return window->native->shown;
+}
+
+bool window_test_captured(const Window* window) {
+  return window->native->captured;
+}
+
+bool window_test_paint_pending(const Window* window) {
+  return window->paint_pending;
+}
+
+bool window_test_ended(const Window* window, intptr_t* result) {
+  if (result) *result = window->result;
+  return window->ended;
+}
+
+const WindowTimer* window_test_timer(const Window* window, uintptr_t id) {
+  return timers_find(window->timers, id);
+}
+
+void window_test_on_move(void (*hook)(const Window* window)) {
+  test_system.on_move = hook;
+}
+
+void window_test_lose_capture() {
+  release_capture();
+}

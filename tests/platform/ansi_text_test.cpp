@@ -1,0 +1,28 @@
+#include "platform/ansi_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Conversion {
+  const char* ansi;
+  const char* utf8;
+};
+
+TEST(AnsiText, Windows1254BytesBecomeUtf8) {
+  const Conversion cases[] = {
+      {"Nfo Bulunamad\xFD. Vantorell.Nfo Not Found.",
+       "Nfo Bulunamad\u0131. Vantorell.Nfo Not Found."},
+      {"...::: QELT :::...", "...::: QELT :::..."},
+      {"\x80", "\u20AC"},  // euro sign, three bytes
+      {"\x81", "\u0081"},  // undefined in the page: the control of the same value
+      {"\x9F", "\u0178"},  // Y with diaeresis
+      {"\xD0\xDD\xDE", "\u011E\u0130\u015E"},  // the Turkish capitals
+      {"\xF0\xFD\xFE", "\u011F\u0131\u015F"},  // and small letters
+      {"\xE9\xFF", "\u00E9\u00FF"},            // Latin-1 where the page agrees with it
+      {"", ""},
+  };
+  for (const Conversion& c : cases) EXPECT_EQ(ansi_to_utf8(c.ansi), c.utf8) << c.ansi;
+}
+
+}  // namespace

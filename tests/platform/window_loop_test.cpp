@@ -1,0 +1,210 @@
+// The shared message loop on the test backend: what reaches a dialog procedure, in what order,
+// with which results, and how timers and paints are paced.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/window.h"
+#include "platform/window_test.h"
+#include "resources/viewer_dialog.h"
+
+namespace {
+
+struct Received {
+  uint32_t message;
+  uintptr_t wparam;
+};
+
+// What the procedure under test heard, and how it answers.
+struct Recorder {
+  std::vector<Received> messages;
+  Window* window = nullptr;
+  uint32_t timer_period = 0;  // armed at WM_INITDIALOG when non-zero
+  bool handle_close = true;   // WM_CLOSE ends the dialog with 7
+};
+
+Recorder recorder;
+
+intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  recorder.messages.push_back({message, wparam});
+  recorder.window = window;
+  switch (message) {
+    case WM_INITDIALOG:
+      EXPECT_EQ(lparam, 42);
+      EXPECT_FALSE(window_test_shown(window)) << "shown only once initialised";
+      if (recorder.timer_period) set_timer(window, 10, recorder.timer_period);
+      return TRUE_RESULT;
+    case WM_TIMER:
+      invalidate_rect(window, nullptr, false);
+      return TRUE_RESULT;
+    case WM_KEYDOWN:
+      for (int i = 0; i < 3; ++i) invalidate_rect(window, nullptr, false);
+      return TRUE_RESULT;
+    case WM_PAINT:
+      EXPECT_TRUE(window_test_shown(window));
+      begin_paint(window);
+      end_paint(window);
+      return TRUE_RESULT;
+    case WM_CLOSE:
+      if (!recorder.handle_close) return FALSE_RESULT;
+      end_dialog(window, 7);
+      return TRUE_RESULT;
+    case WM_COMMAND:
+      if (wparam == IDCANCEL_COMMAND && !recorder.handle_close) end_dialog(window, 9);
+      return FALSE_RESULT;
+    default:
+      return FALSE_RESULT;
+  }
+}
+
+size_t count_of(uint32_t message) {
+  size_t n = 0;
+  for (const Received& r : recorder.messages) n += r.message == message;
+  return n;
+}
+
+class WindowLoopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_use(WINDOW_TEST);
+    window_test_clear();
+    recorder = Recorder{};
+  }
+  void TearDown() override { window_use(WINDOW_SDL); }
+  intptr_t run() {
+    return dialog_box(nullptr, reinterpret_cast<const void*>(VIEWER_DIALOG_RESOURCE_ID),
+                      recording_proc, 42);
+  }
+};
+
+TEST_F(WindowLoopTest, InitialisesFirstThenPaintsOnceShownAndEndsWithTheResult) {
+  window_test_post(WM_CLOSE, 0);
+  EXPECT_EQ(run(), 7);
+  ASSERT_EQ(recorder.messages.size(), 3u);
+  EXPECT_EQ(recorder.messages[0].message, WM_INITDIALOG);
+  EXPECT_EQ(recorder.messages[1].message, WM_PAINT);
+  EXPECT_EQ(recorder.messages[2].message, WM_CLOSE);
+}
+
+TEST_F(WindowLoopTest, NoMessageAfterEndDialog) {
+  window_test_post(WM_CLOSE, 0);
+  window_test_post(WM_KEYDOWN, 'P');
+  EXPECT_EQ(run(), 7);
+  EXPECT_EQ(count_of(WM_KEYDOWN), 0u);
+}
+
+TEST_F(WindowLoopTest, MissingTemplateGivesMinusOne) {
+  EXPECT_EQ(dialog_box(nullptr, reinterpret_cast<const void*>(101), recording_proc, 42), -1);
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_STRNE(window_error(), "");
+}
+
+TEST_F(WindowLoopTest, EnterAndEscapeBecomeCommandsNotKeys) {
+  window_test_post(WM_KEYDOWN, VK_RETURN);
+  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+  window_test_post(WM_KEYDOWN, 'P');
+  window_test_post(WM_CLOSE, 0);
+  run();
+  std::vector<Received> keys_and_commands;
+  for (const Received& r : recorder.messages) {
+    if (r.message == WM_KEYDOWN || r.message == WM_COMMAND) keys_and_commands.push_back(r);
+  }
+  ASSERT_EQ(keys_and_commands.size(), 3u);
+  EXPECT_EQ(keys_and_commands[0].message, WM_COMMAND);
+  EXPECT_EQ(keys_and_commands[0].wparam, IDOK_COMMAND);
+  EXPECT_EQ(keys_and_commands[1].message, WM_COMMAND);
+  EXPECT_EQ(keys_and_commands[1].wparam, IDCANCEL_COMMAND);
+  EXPECT_EQ(keys_and_commands[2].message, WM_KEYDOWN);
+  EXPECT_EQ(keys_and_commands[2].wparam, 'P');
+}
+
+TEST_F(WindowLoopTest, AnUnhandledCloseBecomesTheCancelCommand) {
+  recorder.handle_close = false;
+  window_test_post(WM_CLOSE, 0);
+  EXPECT_EQ(run(), 9);
+  EXPECT_EQ(recorder.messages.back().message, WM_COMMAND);
+}
+
+TEST_F(WindowLoopTest, AFiveMillisecondTimerTicksTwoHundredTimesASecond) {
+  recorder.timer_period = 5;
+  window_test_advance(1000);
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(count_of(WM_TIMER), 200u);
+  // Each tick asked for a paint, and each was painted before the next tick came.
+  EXPECT_EQ(count_of(WM_PAINT), 201u);
+}
+
+TEST_F(WindowLoopTest, AfterAStallOneTickThenThePeriodAgain) {
+  recorder.timer_period = 5;
+  window_test_stall(1000);
+  window_test_advance(50);
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(count_of(WM_TIMER), 11u);
+}
+
+TEST_F(WindowLoopTest, PaintRequestsCoalesceUntilTheQueueIsEmpty) {
+  // Two keys waiting together, each asking three times: one paint after both, besides the
+  // first paint on showing.
+  window_test_post(WM_KEYDOWN, 'A');
+  window_test_post(WM_KEYDOWN, 'B');
+  window_test_advance(1);
+  window_test_post(WM_CLOSE, 0);
+  run();
+  ASSERT_EQ(recorder.messages.size(), 6u);
+  EXPECT_EQ(recorder.messages[1].message, WM_PAINT);
+  EXPECT_EQ(recorder.messages[2].message, WM_KEYDOWN);
+  EXPECT_EQ(recorder.messages[3].message, WM_KEYDOWN);
+  EXPECT_EQ(recorder.messages[4].message, WM_PAINT);
+}
+
+TEST_F(WindowLoopTest, WindowCallsActOnTheRecord) {
+  window_test_set_screen(800, 600);
+  window_test_set_cursor(Point{12, 34});
+  Window* window = window_test_open(recording_proc, 10, 10);
+  set_window_text(window, "...::: QELT :::...\xFD");
+  EXPECT_STREQ(window_test_title(window), "...::: QELT :::...\u0131");
+  EXPECT_EQ(get_system_metrics(SM_CXSCREEN), 800);
+  EXPECT_EQ(get_system_metrics(SM_CYSCREEN), 600);
+  move_window(window, -30, 85, 560, 430, true);
+  Rect rect{};
+  get_window_rect(window, &rect);
+  EXPECT_EQ(rect.left, -30);
+  EXPECT_EQ(rect.top, 85);
+  EXPECT_EQ(rect.right, 530);
+  EXPECT_EQ(rect.bottom, 515);
+  get_client_rect(window, &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.right, 560);
+  EXPECT_EQ(rect.bottom, 430);
+  EXPECT_TRUE(window_test_paint_pending(window));
+  EXPECT_FALSE(window_test_topmost(window));
+  set_window_topmost(window);
+  EXPECT_TRUE(window_test_topmost(window));
+  Point cursor{};
+  get_cursor_pos(&cursor);
+  EXPECT_EQ(cursor.x, 12);
+  EXPECT_EQ(cursor.y, 34);
+  EXPECT_EQ(set_capture(window), nullptr);
+  EXPECT_TRUE(window_test_captured(window));
+  release_capture();
+  EXPECT_FALSE(window_test_captured(window));
+  window_test_close(window);
+}
+
+TEST(BitBlt, CopiesThePartInsideBothSurfaces) {
+  Canvas source = canvas_create(4, 3);
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 4; ++x)
+      source.pixels[y * 4 + x] = static_cast<uint32_t>(10 * y + x + 1);
+  }
+  Canvas destination = canvas_create(3, 3);
+  bit_blt(destination, -1, 1, 4, 3, source, 0, 0);
+  // Source column 0 falls left of the destination; rows 2.. fall below it.
+  const std::vector<uint32_t> expected = {0, 0, 0, 2, 3, 4, 12, 13, 14};
+  EXPECT_EQ(destination.pixels, expected);
+}
+
+}  // namespace

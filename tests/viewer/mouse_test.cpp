@@ -1,0 +1,87 @@
+// Dragging the window with the left button, in screen coordinates.
+#include "viewer/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+class MouseTest : public ViewerTest {
+ protected:
+  void mouse(uint32_t message, Point at) {
+    window_test_set_cursor(at);
+    EXPECT_EQ(this->message(message), TRUE_RESULT);
+  }
+  Point window_position() const {
+    Rect rect{};
+    get_window_rect(window_, &rect);
+    return Point{rect.left, rect.top};
+  }
+};
+
+TEST_F(MouseTest, ALeftDragMovesTheWindowByTheMouseMovement) {
+  open("x");
+  ASSERT_EQ(window_position().x, 232);
+  mouse(WM_LBUTTONDOWN, {300, 300});
+  EXPECT_EQ(viewer_.scroll.dragging, 1u);
+  EXPECT_TRUE(window_test_captured(window_));
+  mouse(WM_MOUSEMOVE, {350, 320});
+  mouse(WM_MOUSEMOVE, {340, 330});
+  EXPECT_EQ(window_position().x, 232 + 40);
+  EXPECT_EQ(window_position().y, 169 + 30);
+  mouse(WM_MOUSEMOVE, {-900, 2000});  // off the screen: nothing holds it back
+  EXPECT_EQ(window_position().x, 232 - 1200);
+  EXPECT_EQ(window_position().y, 169 + 1700);
+  mouse(WM_LBUTTONUP, {-900, 2000});
+  EXPECT_EQ(viewer_.scroll.dragging, 0u);
+  EXPECT_FALSE(window_test_captured(window_));
+  mouse(WM_MOUSEMOVE, {0, 0});
+  EXPECT_EQ(window_position().x, 232 - 1200);
+  Rect rect{};
+  get_window_rect(window_, &rect);
+  EXPECT_EQ(rect.right - rect.left, 560);
+  EXPECT_EQ(rect.bottom - rect.top, 430);
+}
+
+TEST_F(MouseTest, WithTheCaptureLostTheDragGoesOnUntilTheNextRelease) {
+  open("x");
+  mouse(WM_LBUTTONDOWN, {300, 300});
+  window_test_lose_capture();
+  EXPECT_FALSE(window_test_captured(window_));
+  EXPECT_EQ(viewer_.scroll.dragging, 1u);
+  mouse(WM_MOUSEMOVE, {310, 305});
+  EXPECT_EQ(window_position().x, 242);
+  EXPECT_EQ(window_position().y, 174);
+  mouse(WM_LBUTTONUP, {310, 305});
+  EXPECT_EQ(viewer_.scroll.dragging, 0u);
+}
+
+TEST_F(MouseTest, OtherButtonsAndTheDoubleClickStartNoDrag) {
+  open("x");
+  for (uint32_t m : {WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK,
+                     WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK}) {
+    mouse(m, {300, 300});
+    mouse(WM_MOUSEMOVE, {400, 400});
+    EXPECT_EQ(viewer_.scroll.dragging, 0u) << std::hex << m;
+    EXPECT_EQ(window_position().x, 232) << std::hex << m;
+  }
+  EXPECT_FALSE(window_test_captured(window_));
+  EXPECT_EQ(message(WM_MOUSEWHEEL), FALSE_RESULT);
+}
+
+TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
+  open("x");
+  ASSERT_NE(viewer_.process.anim_cursor, nullptr);
+  for (uint32_t m = WM_MOUSEMOVE; m <= WM_MBUTTONDBLCLK; ++m) {
+    set_cursor(nullptr);
+    mouse(m, {300, 300});
+    EXPECT_EQ(get_cursor(), viewer_.process.anim_cursor) << std::hex << m;
+  }
+  set_cursor(nullptr);
+  message(WM_MOUSEWHEEL);
+  message(WM_KEYDOWN, 'A');
+  EXPECT_EQ(get_cursor(), nullptr);
+}
+
+}  // namespace

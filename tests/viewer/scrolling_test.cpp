@@ -1,0 +1,159 @@
+// The scrolling state machine and the keys, message by message on the test window.
+#include "viewer/scrolling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+constexpr int32_t AREA_TOP = 42;
+constexpr int32_t AREA_BOTTOM = 388;
+constexpr int32_t AREA_HEIGHT = AREA_BOTTOM - AREA_TOP;  // 346
+
+class ScrollingTest : public ViewerTest {
+ protected:
+  // From the state after the first two ticks, runs one whole cycle and checks its path: the
+  // highest and lowest top edge, and that the state comes back after 2 x (346 + h) ticks and
+  // not sooner.
+  void expect_full_cycle(int32_t height) {
+    ticks(2);
+    const int32_t cycle = 2 * (AREA_HEIGHT + height);
+    int32_t highest = AREA_BOTTOM, lowest = AREA_BOTTOM;
+    for (int32_t tick = 1; tick <= cycle; ++tick) {
+      ticks(1);
+      highest = std::min(highest, text_rect().top);
+      lowest = std::max(lowest, text_rect().top);
+      ASSERT_EQ(text_rect().bottom - text_rect().top, height);
+      const bool back_at_start = text_rect().top == AREA_BOTTOM && viewer_.scroll.scroll_step == -1;
+      if (tick < cycle) {
+        ASSERT_FALSE(back_at_start) << "tick " << tick;
+      }
+    }
+    EXPECT_EQ(text_rect().top, AREA_BOTTOM);
+    EXPECT_EQ(viewer_.scroll.scroll_step, -1);
+    EXPECT_EQ(highest, AREA_TOP - height);  // its bottom edge reached the area's top
+    EXPECT_EQ(lowest, AREA_BOTTOM);         // its top edge reached the area's bottom
+  }
+  void keys(uintptr_t key, int count) {
+    for (int i = 0; i < count; ++i) EXPECT_EQ(message(WM_KEYDOWN, key), TRUE_RESULT);
+  }
+};
+
+TEST_F(ScrollingTest, FirstTickSinksAndReversesSecondReturnsThenTheTextRises) {
+  open(block_lines(3, 10));
+  EXPECT_EQ(viewer_.window.back_dc.text_color, rgb(255, 255, 255));
+  ticks(1);
+  EXPECT_EQ(text_rect().top, 389);
+  EXPECT_EQ(viewer_.scroll.scroll_step, -1);
+  EXPECT_EQ(viewer_.window.back_dc.text_color, TEXT_COLOR);
+  EXPECT_TRUE(window_test_paint_pending(window_));
+  ticks(1);
+  EXPECT_EQ(text_rect().top, 388);
+  EXPECT_EQ(viewer_.scroll.scroll_step, -1);
+  ticks(1);
+  EXPECT_EQ(text_rect().top, 387);
+  EXPECT_EQ(text_rect().bottom, 387 + 3 * 13);
+}
+
+TEST_F(ScrollingTest, ALongTextTakesTwiceAreaPlusHeightTicksPerCycle) {
+  open(block_lines(60, 80));
+  expect_full_cycle(60 * 13);
+}
+
+TEST_F(ScrollingTest, AShortTextStillTravelsTheWholePath) {
+  open("one line");
+  expect_full_cycle(13);
+}
+
+TEST_F(ScrollingTest, PlusStopsAtFiveAndMinusAtFiftyWithoutReArming) {
+  open("x");
+  const uint32_t arms_at_start = timer_arms();
+  keys(VK_ADD, 2);
+  keys(VK_OEM_PLUS, 2);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 5);
+  EXPECT_EQ(viewer_.scroll.resume_interval, 5);
+  EXPECT_EQ(timer_period(), 5u);
+  EXPECT_EQ(timer_arms(), arms_at_start + 4);
+  keys(VK_ADD, 1);
+  keys(VK_OEM_PLUS, 1);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 5);
+  EXPECT_EQ(timer_arms(), arms_at_start + 4);
+
+  keys(VK_SUBTRACT, 5);
+  keys(VK_OEM_MINUS, 4);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 50);
+  EXPECT_EQ(viewer_.scroll.resume_interval, 50);
+  EXPECT_EQ(timer_period(), 50u);
+  EXPECT_EQ(timer_arms(), arms_at_start + 13);
+  keys(VK_SUBTRACT, 1);
+  keys(VK_OEM_MINUS, 1);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 50);
+  EXPECT_EQ(timer_arms(), arms_at_start + 13);
+}
+
+TEST_F(ScrollingTest, PauseTwiceRestoresThePeriodAndThePosition) {
+  open(block_lines(10, 10));
+  keys(VK_ADD, 1);  // 20 ms
+  ticks(40);
+  const Rect before = text_rect();
+  const int32_t step_before = viewer_.scroll.scroll_step;
+  keys('P', 1);
+  EXPECT_EQ(viewer_.scroll.scrolling, 0u);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, PAUSE_INTERVAL);
+  EXPECT_EQ(timer_period(), 0xFFFFFFu);
+  keys('P', 1);
+  EXPECT_EQ(viewer_.scroll.scrolling, 1u);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 20);
+  EXPECT_EQ(timer_period(), 20u);
+  EXPECT_EQ(text_rect().top, before.top);
+  EXPECT_EQ(text_rect().bottom, before.bottom);
+  EXPECT_EQ(viewer_.scroll.scroll_step, step_before);
+}
+
+TEST_F(ScrollingTest, SpeedKeysWhilePausedChangeOnlyThePeriodToRestore) {
+  open("x");
+  keys('P', 1);
+  const uint32_t arms_paused = timer_arms();
+  keys(VK_ADD, 10);  // 25 -> 5, then held at 5
+  EXPECT_EQ(viewer_.scroll.resume_interval, 5);
+  keys(VK_SUBTRACT, 3);
+  EXPECT_EQ(viewer_.scroll.resume_interval, 20);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, PAUSE_INTERVAL);
+  EXPECT_EQ(timer_period(), 0xFFFFFFu);
+  EXPECT_EQ(timer_arms(), arms_paused);
+  keys(VK_OEM_MINUS, 20);
+  EXPECT_EQ(viewer_.scroll.resume_interval, 50);
+  keys(VK_OEM_PLUS, 1);
+  keys('P', 1);
+  EXPECT_EQ(viewer_.scroll.scroll_interval, 45);
+  EXPECT_EQ(timer_period(), 45u);
+}
+
+TEST_F(ScrollingTest, ATickWhilePausedMovesOnePixel) {
+  open(block_lines(5, 5));
+  ticks(10);
+  keys('P', 1);
+  const int32_t top = text_rect().top;
+  ticks(1);
+  EXPECT_EQ(text_rect().top, top - 1);
+}
+
+TEST_F(ScrollingTest, XClosesTheWindowAndOtherKeysDoNothing) {
+  open("x");
+  const ScrollState before = viewer_.scroll;
+  for (uintptr_t key : {uintptr_t{'A'}, uintptr_t{'Q'}, uintptr_t{'1'}, VK_SPACE, VK_BACK}) {
+    keys(key, 1);
+  }
+  EXPECT_EQ(viewer_.scroll.scroll_interval, before.scroll_interval);
+  EXPECT_EQ(viewer_.scroll.scrolling, before.scrolling);
+  EXPECT_FALSE(window_test_ended(window_, nullptr));
+  keys('X', 1);
+  intptr_t result = -1;
+  EXPECT_TRUE(window_test_ended(window_, &result));
+  EXPECT_EQ(result, 0);
+}
+
+}  // namespace

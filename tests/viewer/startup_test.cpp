@@ -1,0 +1,144 @@
+// The whole run on the test window backend: start-up, the missing-file box, the dialog loop
+// with keys and time, shutdown; and the music the command line may choose.
+#include "viewer/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "resources/builtin_module.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/music.h"
+
+namespace {
+
+class StartupTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    the_viewer() = Viewer{};
+    // Where a message box cannot show, it writes to stderr; keep every box there.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+  // viewer_run on a file holding `text` (none when `text` is null), stderr captured.
+  void TearDown() override {
+    destroy_cursor(the_viewer().process.anim_cursor);
+    the_viewer().process.anim_cursor = nullptr;
+    ViewerTest::TearDown();
+  }
+  int run(const char* text, const char* name = "test.nfo") {
+    path_ = text ? write_text(folder_, name, text) : folder_.path() + "/" + name;
+    the_viewer().process.nfo_name = path_.c_str();
+    testing::internal::CaptureStderr();
+    const int code = viewer_run();
+    stderr_ = testing::internal::GetCapturedStderr();
+    return code;
+  }
+  const Viewer& viewer() const { return the_viewer(); }
+  std::string path_;
+  std::string stderr_;
+};
+
+TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
+  EXPECT_EQ(run(nullptr, "absent.nfo"), 0);
+  EXPECT_EQ(stderr_, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. " + path_ + " Not Found.\n");
+  EXPECT_EQ(wave_out_test_counts().opens, 0u);  // no window, so no music
+}
+
+TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {
+  EXPECT_EQ(missing_file_text("Vantorell.nfo"), "Nfo Bulunamad\xFD. Vantorell.Nfo Not Found.");
+  EXPECT_EQ(missing_file_text("/x/a.nfo"), "Nfo Bulunamad\xFD. /x/a.nfo Not Found.");
+}
+
+TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased) {
+  window_test_advance(100);
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run("text\r\n"), 0);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_TRUE(wave_out_test_is_playing());
+  EXPECT_EQ(viewer().process.nfo_text, nullptr);
+  EXPECT_FALSE(file_handle_valid(viewer().process.nfo_file));
+  EXPECT_EQ(viewer().process.header_font, nullptr);
+  EXPECT_EQ(viewer().process.text_font, nullptr);
+  EXPECT_EQ(viewer().window.text_rect.top, 388 - 2);  // four ticks at 25 ms
+}
+
+TEST_F(StartupTest, AtFiveMillisecondsTheTextMovesTwoHundredPixelsASecond) {
+  for (int i = 0; i < 4; ++i) window_test_post(WM_KEYDOWN, VK_ADD);
+  window_test_advance(10);    // the first two ticks: down one pixel and back
+  window_test_advance(1000);  // rising
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run(block_lines(60, 80).c_str()), 0);
+  EXPECT_EQ(viewer().window.text_rect.top, 388 - 200);
+}
+
+TEST_F(StartupTest, WhilePausedTheNextTickComesAfterThePausePeriod) {
+  window_test_advance(50);  // two ticks: back at 388, rising
+  window_test_post(WM_KEYDOWN, 'P');
+  window_test_advance(PAUSE_INTERVAL - 1);
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run(block_lines(5, 5).c_str()), 0);
+  EXPECT_EQ(viewer().window.text_rect.top, 388);
+
+  destroy_cursor(the_viewer().process.anim_cursor);
+  the_viewer() = Viewer{};
+  window_test_clear();
+  window_test_advance(50);
+  window_test_post(WM_KEYDOWN, 'P');
+  window_test_advance(PAUSE_INTERVAL);
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run(block_lines(5, 5).c_str()), 0);
+  EXPECT_EQ(viewer().window.text_rect.top, 387);
+}
+
+TEST_F(StartupTest, EscapeEnterAndTheWheelDoNothing) {
+  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+  window_test_post(WM_KEYDOWN, VK_RETURN);
+  window_test_post_mouse(WM_MOUSEWHEEL, {300, 300});
+  window_test_post(WM_KEYDOWN, 'P');  // the window still runs and listens
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run("text\r\n"), 0);
+  EXPECT_EQ(viewer().scroll.scrolling, 0u);
+  EXPECT_EQ(viewer().scroll.resume_interval, 25);
+  EXPECT_EQ(viewer().window.text_rect.top, 388);
+  EXPECT_EQ(viewer().scroll.dragging, 0u);
+}
+
+TEST_F(StartupTest, WithoutADisplayTheViewerSaysSoAfterTheFileCheck) {
+  window_use(WINDOW_SDL);
+  EXPECT_EQ(run("text\r\n"), VIEWER_EXIT_NO_WINDOW);
+  EXPECT_EQ(stderr_.rfind("vantorell: no display: ", 0), 0u) << stderr_;
+  EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1);
+  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+  EXPECT_EQ(viewer().process.nfo_text, nullptr);  // released all the same
+}
+
+TEST_F(StartupTest, AModuleFileThatDoesNotLoadIsReportedInOneLine) {
+  ViewerState state;
+  state.music_file = "/nonexistent/tune.xm";
+  testing::internal::CaptureStderr();
+  start_music(state);
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(written.rfind("vantorell: /nonexistent/tune.xm: ", 0), 0u) << written;
+  EXPECT_GT(written.size(), std::string("vantorell: /nonexistent/tune.xm: \n").size());
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+  EXPECT_EQ(player_playing(), 0u);
+}
+
+TEST_F(StartupTest, AModuleFilePlaysInPlaceOfTheBuiltInOne) {
+  const std::string module =
+      write_text(folder_, "tune.xm",
+                 std::string(reinterpret_cast<const char*>(BUILTIN_MODULE), BUILTIN_MODULE_SIZE));
+  ViewerState state;
+  state.music_file = module.c_str();
+  testing::internal::CaptureStderr();
+  start_music(state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_NE(player_playing(), 0u);
+  EXPECT_TRUE(wave_out_test_is_playing());
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The viewer program on an X server of its own: the window, its look, the scrolling and the
+// keys, the drag, the end; the missing file; the command line. Audio goes to SDL's dummy driver.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/support/wait_for.h"
+#include "tests/viewer/desktop.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+constexpr uint32_t RED = 0xFF0000;
+constexpr uint32_t BLACK = 0;
+constexpr uint32_t WHITE = 0xFFFFFF;
+// The window's place on a 1024 x 768 screen.
+constexpr int32_t LEFT = 232;
+constexpr int32_t TOP = 169;
+constexpr char TITLE[] = "QELT";
+
+std::unique_ptr<Desktop> desktop;
+std::string missing_tool;
+
+class ViewerEndToEnd : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (desktop_tools_present(missing_tool)) desktop = std::make_unique<Desktop>();
+  }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop) GTEST_SKIP() << missing_tool << " is not installed (scripts/install-deps)";
+    if (!desktop->running()) GTEST_SKIP() << "Xvfb did not start on any display from :90 on";
+  }
+  void TearDown() override {
+    for (pid_t pid : started_) desktop->kill_program(pid);
+  }
+  pid_t start(std::vector<std::string> args, const std::string& folder, bool display = true) {
+    args.insert(args.begin(), VANTORELL_VIEWER);
+    started_.push_back(desktop->start(args, folder, display));
+    return started_.back();
+  }
+  // Sends keys to the window with the keyboard focus on it.
+  void keys(const std::string& window, const std::string& names) {
+    desktop->tool("xdotool windowfocus " + window);
+    desktop->tool("xdotool key --delay 30 " + names);
+  }
+  TempDir folder_;
+  std::vector<pid_t> started_;  // ended by TearDown if a failed check left them running
+};
+
+// The first row, from the text area's top down, where column x of the window is red; the
+// text's top edge while it lies inside the area. -1 when the column is black.
+int32_t text_top(const Screenshot& shot, int32_t left, int32_t top) {
+  for (int32_t y = 42; y < 388; ++y) {
+    if (shot.at(left + 280, top + y) == RED) return y;
+  }
+  return -1;
+}
+
+// Pixels per second the text rose between two screenshots.
+double speed(const Screenshot& a, const Screenshot& b) {
+  return (text_top(a, LEFT, TOP) - text_top(b, LEFT, TOP)) / (b.taken_at - a.taken_at);
+}
+
+Screenshot after(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return desktop->screenshot();
+}
+
+TEST_F(ViewerEndToEnd, TheExampleWindowIsCentredFramedAndEndsWithXAndZero) {
+  const std::vector<uint8_t> example = read_file(VANTORELL_EXAMPLE_NFO);
+  ASSERT_FALSE(example.empty());
+  ASSERT_TRUE(write_file(folder_.file("Vantorell.nfo"), example));
+  const pid_t viewer = start({}, folder_.path());
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  const WindowGeometry g = desktop->geometry(window);
+  EXPECT_EQ(g.x, LEFT);
+  EXPECT_EQ(g.y, TOP);
+  EXPECT_EQ(g.width, 560);
+  EXPECT_EQ(g.height, 430);
+  // Mapped is not yet painted: wait for the first paint to reach the screen.
+  Screenshot shot;
+  ASSERT_TRUE(wait_for([&] {
+    shot = desktop->screenshot();
+    return shot.at(LEFT + 280, TOP + 19) == RED;
+  }));
+  for (int32_t x = 0; x < 560; x += 7) {
+    for (int32_t y : {0, 19, 429}) EXPECT_EQ(shot.at(LEFT + x, TOP + y), RED) << x << "," << y;
+    if (x == 0) continue;
+    for (int32_t y : {41, 388, 410}) EXPECT_EQ(shot.at(LEFT + x, TOP + y), RED) << x << "," << y;
+  }
+  for (int32_t y = 0; y < 430; y += 5) {
+    EXPECT_EQ(shot.at(LEFT, TOP + y), RED) << y;
+    EXPECT_EQ(shot.at(LEFT + 559, TOP + y), RED) << y;
+  }
+  // White letters, with grey at their smoothed edges.
+  int white = 0, light = 0;
+  for (int32_t y = 1; y < 19; ++y) {
+    for (int32_t x = 1; x < 559; ++x) {
+      const uint32_t pixel = shot.at(LEFT + x, TOP + y);
+      white += pixel == WHITE;
+      light += pixel >> 16 == (pixel & 0xFF) && (pixel & 0xFF) >= 0x80;
+    }
+  }
+  EXPECT_GT(white, 20);
+  EXPECT_GT(light, 150);
+  // The text enters from the bottom at 40 pixels a second: the upper part is still black.
+  for (int32_t y = 42; y < 250; ++y) {
+    for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(shot.at(LEFT + x, TOP + y), BLACK) << x << "," << y;
+  }
+  keys(window, "x");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_TRUE(done.exited);
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.err, "");
+}
+
+TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
+  const std::string file = write_text(folder_, "blocks.nfo", block_lines(40, 80));
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  Screenshot a;
+  ASSERT_TRUE(wait_for([&] {
+    a = desktop->screenshot();
+    return text_top(a, LEFT, TOP) > 0;
+  }));
+  const Screenshot b = after(1.0);
+  EXPECT_NEAR(speed(a, b), 40, 12) << "25 ms a pixel";
+  // It is the named file: rows of full blocks, red from the area's left edge to its right.
+  const int32_t row = text_top(b, LEFT, TOP) + 3;
+  for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(b.at(LEFT + x, TOP + row), RED) << x;
+
+  // P pauses and resumes alike with Caps Lock on and with Shift held.
+  keys(window, "Caps_Lock p Caps_Lock");
+  const Screenshot paused_a = after(0.3);
+  const Screenshot paused_b = after(0.5);
+  EXPECT_EQ(text_top(paused_a, LEFT, TOP), text_top(paused_b, LEFT, TOP)) << "P pauses";
+  keys(window, "shift+p");
+  const Screenshot resumed_a = desktop->screenshot();
+  const Screenshot resumed_b = after(1.0);
+  EXPECT_NEAR(speed(resumed_a, resumed_b), 40, 12) << "P resumes at 25 ms";
+
+  keys(window, "KP_Add KP_Add plus plus");
+  const Screenshot fast_a = desktop->screenshot();
+  const Screenshot fast_b = after(0.6);
+  EXPECT_NEAR(speed(fast_a, fast_b), 200, 60) << "5 ms a pixel";
+
+  keys(window, "KP_Subtract KP_Subtract KP_Subtract KP_Subtract minus minus minus minus minus");
+  const Screenshot slow_a = desktop->screenshot();
+  const Screenshot slow_b = after(1.5);
+  EXPECT_NEAR(speed(slow_a, slow_b), 20, 6) << "50 ms a pixel";
+  EXPECT_GT(text_top(slow_b, LEFT, TOP), 42) << "the measurements stayed inside the area";
+
+  // A hand's pace: the press is taken where the mouse is when the window reads it.
+  desktop->tool(
+      "xdotool mousemove 400 300 mousedown 1 sleep 0.3 mousemove 430 320 sleep 0.1 "
+      "mousemove 480 360 sleep 0.1 mouseup 1");
+  WindowGeometry g;
+  EXPECT_TRUE(wait_for([&] {
+    g = desktop->geometry(window);
+    return g.x == LEFT + 80 && g.y == TOP + 60;
+  })) << g.x
+      << "," << g.y;
+
+  keys(window, "x");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_TRUE(done.exited);
+  EXPECT_EQ(done.code, 0);
+}
+
+TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
+  const pid_t viewer = start({}, folder_.path());
+  const std::string box = desktop->find_window_in_tree("Opps ! Yapma Rilo");
+  ASSERT_NE(box, "");
+  EXPECT_FALSE(desktop->window_exists(TITLE));
+  desktop->tool("xdotool windowfocus " + box);
+  desktop->tool("xdotool key Return");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_TRUE(done.exited);
+  EXPECT_EQ(done.code, 0);
+  EXPECT_FALSE(desktop->window_exists(TITLE));
+}
+
+TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderr) {
+  Finished done = desktop->finish(start({}, folder_.path(), false));
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
+
+  write_text(folder_, "Vantorell.nfo", "text\r\n");
+  done = desktop->finish(start({}, folder_.path(), false));
+  EXPECT_EQ(done.code, 1);
+  EXPECT_EQ(done.err.rfind("vantorell: no display: ", 0), 0u) << done.err;
+}
+
+TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
+  Finished done = desktop->finish(start({"--loud"}, folder_.path()));
+  EXPECT_EQ(done.code, 2);
+  EXPECT_EQ(done.err, "vantorell: unknown option --loud (try --help)\n");
+  done = desktop->finish(start({"--help"}, folder_.path()));
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.out.rfind("usage: vantorell [--music MODULE.xm] [FILE]\n", 0), 0u) << done.out;
+}
+
+TEST_F(ViewerEndToEnd, AModuleThatDoesNotLoadIsNamedAndTheWindowOpensAnyway) {
+  const std::string file = write_text(folder_, "a.nfo", "text\r\n");
+  const std::string module = write_text(folder_, "bad.xm", "not a module");
+  const pid_t viewer = start({"--music", module, file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  keys(window, "x");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.err.rfind("vantorell: " + module + ": ", 0), 0u) << done.err;
+  EXPECT_EQ(std::count(done.err.begin(), done.err.end(), '\n'), 1);
+}
+
+}  // namespace

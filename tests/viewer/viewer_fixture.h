@@ -1,0 +1,81 @@
+// A viewer on the test window backend and the silent wave-out device, with a text file of the
+// test's choosing, initialised as the dialog initialises it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cursor.h"
+#include "platform/cursor_test.h"
+#include "platform/wave_out.h"
+#include "platform/wave_out_test.h"
+#include "platform/window.h"
+#include "platform/window_test.h"
+#include "player/player.h"
+#include "tests/support/temp_file.h"
+#include "viewer/dialog_proc.h"
+#include "viewer/startup.h"
+
+// Writes `bytes` as the file `name` in `folder` and returns its path.
+inline std::string write_text(const TempDir& folder, const std::string& name,
+                              const std::string& bytes) {
+  const std::string path = folder.file(name);
+  write_file(path, bytes.data(), bytes.size());
+  return path;
+}
+
+class ViewerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wave_out_use(WAVE_OUT_TEST);
+    wave_out_test_clear();
+    window_use(WINDOW_TEST);
+    window_test_clear();
+    cursor_use(CURSOR_TEST);
+    cursor_test_clear();
+  }
+  void TearDown() override {
+    if (window_) window_test_close(window_);
+    if (initialised_) viewer_shutdown(viewer_.process);
+    player_stop();
+    set_cursor(nullptr);
+    destroy_cursor(viewer_.process.anim_cursor);
+    cursor_use(CURSOR_SDL);
+    window_use(WINDOW_SDL);
+    wave_out_use(WAVE_OUT_SDL);
+  }
+  // Start-up with `text` as the file, then WM_INITDIALOG on a fresh test window.
+  void open(const std::string& text) {
+    nfo_path_ = write_text(folder_, "test.nfo", text);
+    viewer_.process.instance = program_module();
+    viewer_.process.anim_cursor = load_cursor(program_module(), reinterpret_cast<const void*>(400));
+    viewer_.process.nfo_name = nfo_path_.c_str();
+    ASSERT_TRUE(viewer_init(viewer_.process));
+    initialised_ = true;
+    window_ = window_test_open(viewer_dialog_proc, 1, 1);
+    ASSERT_EQ(message(WM_INITDIALOG), TRUE_RESULT);
+  }
+  intptr_t message(uint32_t message, uintptr_t wparam = 0) {
+    return viewer_message(viewer_, window_, message, wparam, 0);
+  }
+  void ticks(int count) {
+    for (int i = 0; i < count; ++i) message(WM_TIMER, SCROLL_TIMER_ID);
+  }
+  const Rect& text_rect() const { return viewer_.window.text_rect; }
+  uint32_t timer_arms() const { return window_test_timer(window_, SCROLL_TIMER_ID)->arms; }
+  uint32_t timer_period() const { return window_test_timer(window_, SCROLL_TIMER_ID)->period; }
+
+  TempDir folder_;
+  std::string nfo_path_;
+  Viewer viewer_;
+  Window* window_ = nullptr;
+  bool initialised_ = false;
+};
+
+// `lines` lines of `width` full-block glyphs (0xDB), CR LF after each.
+inline std::string block_lines(int lines, int width) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += std::string(static_cast<size_t>(width), '\xDB') + "\r\n";
+  return text;
+}

@@ -1,0 +1,44 @@
+#include "viewer/dialog_proc.h"
+
+#include "viewer/layout.h"
+#include "viewer/mouse.h"
+#include "viewer/scrolling.h"
+
+Viewer& the_viewer() {
+  static Viewer viewer;
+  return viewer;
+}
+
+intptr_t viewer_message(Viewer& viewer, Window* window, uint32_t message, uintptr_t wparam,
+                        intptr_t) {
+  switch (message) {
+    case WM_INITDIALOG:
+      window_init(viewer, window);
+      return TRUE_RESULT;
+    case WM_PAINT:
+      window_paint(viewer, window);
+      return TRUE_RESULT;
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<intptr_t>(&viewer.process.black_brush);
+    case WM_CLOSE:
+      window_close(viewer, window);
+      return TRUE_RESULT;
+    case WM_TIMER:
+      scroll_tick(viewer, window);
+      return TRUE_RESULT;
+    case WM_KEYDOWN:
+      scroll_key(viewer, window, wparam);
+      return TRUE_RESULT;
+    default:
+      break;
+  }
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+    mouse_message(viewer, window, message);
+    return TRUE_RESULT;
+  }
+  return FALSE_RESULT;
+}
+
+intptr_t viewer_dialog_proc(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  return viewer_message(the_viewer(), window, message, wparam, lparam);
+}

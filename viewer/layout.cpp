@@ -1,0 +1,126 @@
+#include "viewer/layout.h"
+
+#include <cstring>
+
+#include "platform/canvas.h"
+#include "viewer/music.h"
+
+namespace {
+
+constexpr uint32_t HEADER_FLAGS = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+constexpr uint32_t FOOTER_FLAGS = DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+constexpr uint32_t MEASURE_FLAGS = DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP;
+constexpr uint32_t TEXT_FLAGS = DT_NOPREFIX | DT_NOCLIP;
+
+const uint8_t* bytes_of(const char* text) {
+  return reinterpret_cast<const uint8_t*>(text);
+}
+
+int32_t length_of(const char* text) {
+  return static_cast<int32_t>(std::strlen(text));
+}
+
+// A one-pixel border along the four edges of `rect`.
+void draw_frame(Canvas& canvas, const Rect& rect, ColorRef color) {
+  const Brush brush{color};
+  fill_rect(canvas, Rect{rect.left, rect.top, rect.right, rect.top + 1}, brush);
+  fill_rect(canvas, Rect{rect.left, rect.bottom - 1, rect.right, rect.bottom}, brush);
+  fill_rect(canvas, Rect{rect.left, rect.top, rect.left + 1, rect.bottom}, brush);
+  fill_rect(canvas, Rect{rect.right - 1, rect.top, rect.right, rect.bottom}, brush);
+}
+
+void horizontal_line(Canvas& canvas, int32_t left, int32_t right, int32_t y) {
+  move_to(canvas, left, y);
+  line_to(canvas, right, y);
+}
+
+}  // namespace
+
+int32_t center_offset(uint32_t size, uint32_t screen) {
+  return static_cast<int32_t>(screen / 2) - static_cast<int32_t>(size / 2);
+}
+
+void window_init(Viewer& viewer, Window* window) {
+  ViewerState& process = viewer.process;
+  WindowState& state = viewer.window;
+
+  set_window_text(window, WINDOW_TITLE);
+  const int32_t x =
+      center_offset(WINDOW_WIDTH, static_cast<uint32_t>(get_system_metrics(SM_CXSCREEN)));
+  const int32_t y =
+      center_offset(WINDOW_HEIGHT, static_cast<uint32_t>(get_system_metrics(SM_CYSCREEN)));
+  start_music(process);
+  move_window(window, x, y, WINDOW_WIDTH, WINDOW_HEIGHT, true);
+  set_window_topmost(window);
+  get_client_rect(window, &state.client_rect);
+
+  Canvas* window_dc = get_dc(window);
+  const int32_t width = state.client_rect.right;
+  const int32_t height = state.client_rect.bottom;
+  state.back_dc = canvas_create(width, height);
+  Canvas& back = state.back_dc;
+  state.layout_rect = Rect{0, 0, width, height};
+  Rect& layout = state.layout_rect;
+
+  fill_rect(back, state.client_rect, process.black_brush);
+  draw_frame(back, layout, process.line_pen.color);
+  select_pen(back, &process.line_pen);
+  horizontal_line(back, 0, layout.right, HEADER_LINE_Y);
+
+  set_text_color(back, HEADER_COLOR);
+  set_bk_mode(back, TRANSPARENT);
+  select_font(back, process.header_font);
+  layout.bottom = HEADER_HEIGHT;
+  draw_text(back, bytes_of(HEADER_TEXT), length_of(HEADER_TEXT), &layout, HEADER_FLAGS);
+
+  layout.left += 1;
+  layout.right -= 1;
+  layout.bottom = height - HEADER_HEIGHT;
+  layout.top = state.client_rect.top + HEADER_HEIGHT + BAND_HEIGHT;
+  horizontal_line(back, layout.left, layout.right, layout.top - 1);
+  horizontal_line(back, layout.left, layout.right, layout.bottom);
+  // The footer goes in the strip below the bottom line, centred in it as the header is in its
+  // band.
+  Rect footer{layout.left, layout.bottom, layout.right, height};
+  layout.bottom -= BAND_HEIGHT;
+  horizontal_line(back, layout.left, layout.right, layout.bottom);
+  state.text_area = layout;
+  draw_text(back, bytes_of(FOOTER_TEXT), length_of(FOOTER_TEXT), &footer, FOOTER_FLAGS);
+
+  // Region data would shape the window; the program carries none, and this layer has no shaped
+  // windows, so the lookup is all there is.
+  (void)find_resource(process.instance, reinterpret_cast<const void*>(WINDOW_REGION_ID), RT_RCDATA);
+
+  const Rect& area = state.text_area;
+  intersect_clip_rect(back, area.left, area.top, area.right, area.bottom);
+
+  select_font(*window_dc, process.text_font);
+  state.text_rect = Rect{0, 0, 0, 0};
+  draw_text(*window_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  state.text_rect.right = area.right;
+  state.text_rect.top += area.bottom;
+  state.text_rect.bottom += area.bottom;
+  release_dc(window, window_dc);
+
+  state.timer_id = set_timer(window, SCROLL_TIMER_ID, STARTING_INTERVAL);
+  viewer.scroll.scrolling = 1;
+}
+
+void window_paint(Viewer& viewer, Window* window) {
+  ViewerState& process = viewer.process;
+  WindowState& state = viewer.window;
+  Canvas* paint = begin_paint(window);
+  fill_rect(state.back_dc, state.text_rect, process.black_brush);
+  select_font(state.back_dc, process.text_font);
+  draw_text(state.back_dc, process.nfo_text, process.text_length, &state.text_rect, TEXT_FLAGS);
+  bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);
+  end_paint(window);
+}
+
+void window_close(Viewer& viewer, Window* window) {
+  WindowState& state = viewer.window;
+  // The back buffer's surface and its bitmap are one object here: one release for both.
+  state.back_dc = Canvas{};
+  kill_timer(window, state.timer_id);
+  end_dialog(window, 0);
+}

@@ -1,0 +1,41 @@
+// The viewer window's look: its placement, the back buffer drawn once at initialisation, the
+// paint that copies it to the window, and the window's end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+#include "viewer/viewer_state.h"
+
+constexpr int32_t WINDOW_WIDTH = 560;
+constexpr int32_t WINDOW_HEIGHT = 430;
+constexpr int32_t HEADER_HEIGHT = 20;  // the header band; the footer strip is as high
+constexpr int32_t BAND_HEIGHT = 22;    // between the header band and the text area, and below it
+constexpr int32_t HEADER_LINE_Y = 19;  // bottom row of the header band
+constexpr ColorRef HEADER_COLOR = rgb(255, 255, 255);
+
+constexpr char WINDOW_TITLE[] = "...::: QELT :::...";
+constexpr char HEADER_TEXT[] =
+    "  Vantorell 2010 : Pelnor     |     +  FAST     |     -   SLOW     |     P  PAUSE     |"
+    "     X  EXIT   ";
+constexpr char FOOTER_TEXT[] = "Designed : Pelnor                                            ";
+static_assert(sizeof(HEADER_TEXT) - 1 == 102);
+static_assert(sizeof(FOOTER_TEXT) - 1 == 61);
+
+// The region item a window may carry; the program's resources hold none.
+constexpr uintptr_t WINDOW_REGION_ID = 600;
+
+// (screen / 2) - (size / 2), each half truncated before the subtraction; negative when the
+// screen is smaller than the window.
+int32_t center_offset(uint32_t size, uint32_t screen);
+
+// WM_INITDIALOG: title, placement, the music, the back buffer with the frame, header, lines and
+// footer, the clip to the text area, the text measured and placed below it, the scroll timer.
+void window_init(Viewer& viewer, Window* window);
+
+// WM_PAINT: clears the text rectangle in the back buffer, draws the text there and copies the
+// whole back buffer to the window.
+void window_paint(Viewer& viewer, Window* window);
+
+// WM_CLOSE: releases the back buffer, stops the timer and ends the dialog.
+void window_close(Viewer& viewer, Window* window);

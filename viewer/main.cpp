@@ -1,0 +1,28 @@
+// vantorell: the NFO viewer. Parses the command line and runs the viewer.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "viewer/command_line.h"
+#include "viewer/startup.h"
+
+int main(int argc, char** argv) {
+  ViewerOptions options;
+  std::string reason;
+  if (!parse_viewer_options(argc, argv, options, reason)) {
+    std::fprintf(stderr, "vantorell: %s (try --help)\n", reason.c_str());
+    return VIEWER_EXIT_USAGE;
+  }
+  if (options.help) {
+    print_viewer_usage(stdout);
+    return 0;
+  }
+  ViewerState& state = the_viewer().process;
+  if (options.nfo_file) state.nfo_name = options.nfo_file;
+  state.music_file = options.music_file;
+  const int code = viewer_run();
+  // The process ends with the music still playing: its render thread and the audio device go
+  // with the process, without running the static destructors they might still be using.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

@@ -1,0 +1,41 @@
+#include "viewer/mouse.h"
+
+#include "platform/cursor.h"
+
+namespace {
+
+// Moves the window by the cursor's movement since the last step. Screen coordinates only: the
+// window moving under the cursor does not disturb the next step.
+void drag_step(ScrollState& scroll, Window* window) {
+  Rect rect{};
+  Point cursor{};
+  get_window_rect(window, &rect);
+  get_cursor_pos(&cursor);
+  const int32_t left = rect.left + (cursor.x - scroll.drag_last.x);
+  const int32_t top = rect.top + (cursor.y - scroll.drag_last.y);
+  scroll.drag_last = cursor;
+  move_window(window, left, top, rect.right - rect.left, rect.bottom - rect.top, true);
+}
+
+}  // namespace
+
+void mouse_message(Viewer& viewer, Window* window, uint32_t message) {
+  ScrollState& scroll = viewer.scroll;
+  set_cursor(viewer.process.anim_cursor);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      scroll.dragging = 1;
+      set_capture(window);
+      get_cursor_pos(&scroll.drag_last);
+      break;
+    case WM_MOUSEMOVE:
+      if (scroll.dragging == 1) drag_step(scroll, window);
+      break;
+    case WM_LBUTTONUP:
+      scroll.dragging = 0;
+      release_capture();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,9 @@
+// The music the window starts while it initialises.
+#pragma once
+
+#include "viewer/viewer_state.h"
+
+// Plays the built-in module from memory, or the module file the command line named. A file
+// that does not play is reported in one line on stderr ("vantorell: FILE: reason"); the
+// built-in module's result is not looked at.
+void start_music(const ViewerState& state);

@@ -1,0 +1,83 @@
+#include "viewer/startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "viewer/dialog_proc.h"
+#include "viewer/nfo_text.h"
+
+namespace {
+
+constexpr uintptr_t ANIM_CURSOR_ID = 400;
+constexpr uintptr_t DIALOG_TEMPLATE_ID = 100;
+constexpr ColorRef LINE_COLOR = rgb(255, 0, 0);
+constexpr ColorRef BRUSH_COLOR = 0;
+
+constexpr LogFont HEADER_FONT = {13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"};
+constexpr LogFont TEXT_FONT = {13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"};
+
+const void* integer_resource(uintptr_t id) {
+  return reinterpret_cast<const void*>(id);
+}
+
+}  // namespace
+
+std::string missing_file_text(const char* name) {
+  if (std::strcmp(name, NFO_FILE_NAME) == 0) return MISSING_FILE_TEXT;
+  return std::string("Nfo Bulunamad\xFD. ") + name + " Not Found.";
+}
+
+bool viewer_init(ViewerState& state) {
+  state.black_brush = Brush{BRUSH_COLOR};
+  state.line_pen = Pen{LINE_COLOR};
+  state.header_font = create_font(HEADER_FONT);
+  state.text_font = create_font(TEXT_FONT);
+  state.nfo_file = open_existing_file(state.nfo_name);
+  if (!file_handle_valid(state.nfo_file)) {
+    message_box(missing_file_text(state.nfo_name).c_str(), MISSING_FILE_CAPTION,
+                MB_OK | MB_ICONERROR);
+    return false;
+  }
+  state.nfo_mapping = create_file_mapping(state.nfo_file);
+  state.nfo_view = map_view_of_file(state.nfo_mapping);
+  state.nfo_text = state.nfo_view.data;
+  state.nfo_size = get_file_size(state.nfo_file);
+  state.text_length = shown_text_length(state.nfo_text, state.nfo_size);
+  return true;
+}
+
+void viewer_shutdown(ViewerState& state) {
+  close_file(state.nfo_file);
+  close_file_mapping(state.nfo_mapping);
+  unmap_view_of_file(state.nfo_view);
+  state.nfo_text = nullptr;
+  // The brush and the pen are plain values here: nothing to delete.
+  delete_font(state.header_font);
+  state.header_font = nullptr;
+  delete_font(state.text_font);
+  state.text_font = nullptr;
+}
+
+int viewer_run() {
+  ViewerState& state = the_viewer().process;
+  state.instance = program_module();
+  state.anim_cursor = load_cursor(state.instance, integer_resource(ANIM_CURSOR_ID));
+  int code = VIEWER_EXIT_OK;
+  if (viewer_init(state)) {
+    // The common controls need no initialisation here: the window has no controls.
+    const intptr_t result =
+        dialog_box(state.instance, integer_resource(DIALOG_TEMPLATE_ID), viewer_dialog_proc, 0);
+    if (result == -1) {
+      std::fprintf(stderr, "vantorell: %s\n", window_error());
+      code = VIEWER_EXIT_NO_WINDOW;
+    }
+  }
+  // After a missing file the objects made so far would simply end with the process; releasing
+  // them here changes nothing the user sees and keeps a run inside a test from leaking. The
+  // cursor lives until the process ends.
+  viewer_shutdown(state);
+  return code;
+}

@@ -1,0 +1,72 @@
+// The viewer's three records: what the process holds from start-up to shutdown, what the window
+// holds while it exists, and the scrolling and input state. Plain data; the files beside this
+// one act on them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/cursor.h"
+#include "platform/file_mapping.h"
+#include "platform/font.h"
+#include "platform/resources.h"
+
+// The text file shown when the command line names none, looked up in the current directory.
+constexpr char NFO_FILE_NAME[] = "Vantorell.nfo";
+
+// Process-wide state, alive until the process ends.
+struct ViewerState {
+  ModuleHandle instance = nullptr;
+  Cursor* anim_cursor = nullptr;  // resource 400
+  Brush black_brush{};
+  Pen line_pen{};               // one pixel, red
+  Font* header_font = nullptr;  // header and footer
+  Font* text_font = nullptr;    // the text file, CP437
+  FileHandle nfo_file;
+  FileMapping nfo_mapping;
+  MappedView nfo_view;
+  const uint8_t* nfo_text = nullptr;  // first byte of the file; null when it could not be mapped
+  uint32_t nfo_size = 0;              // the file's size, low 32 bits
+  int32_t text_length = 0;            // bytes shown: up to the first zero byte or the end
+
+  const char* nfo_name = NFO_FILE_NAME;  // the text file to show
+  const char* music_file = nullptr;      // a module file to play; null plays the built-in one
+};
+
+// The window's state, for the window's lifetime.
+struct WindowState {
+  Rect client_rect{};
+  Canvas back_dc;  // the back buffer: a memory surface the size of the client area
+  Rect layout_rect{};
+  Rect text_area{};  // where the text shows; the back buffer is clipped to it
+  Rect text_rect{};  // where the whole text is drawn; scrolling moves it
+  uintptr_t timer_id = 0;
+};
+
+// Scroll timer: one identifier; periods in milliseconds.
+constexpr uintptr_t SCROLL_TIMER_ID = 10;
+constexpr int32_t STARTING_INTERVAL = 25;
+constexpr int32_t SHORTEST_INTERVAL = 5;
+constexpr int32_t LONGEST_INTERVAL = 50;
+constexpr int32_t INTERVAL_STEP = 5;
+// Pausing keeps the timer but gives it a period of hours.
+constexpr int32_t PAUSE_INTERVAL = 0xFFFFFF;
+
+// Scrolling and input state, for the window's lifetime.
+struct ScrollState {
+  int32_t scroll_step = 1;  // pixels per tick: +1 down, -1 up
+  int32_t scroll_interval = STARTING_INTERVAL;
+  int32_t resume_interval = STARTING_INTERVAL;  // what P restores
+  uint32_t scrolling = 0;                       // 1 while scrolling, 0 while paused
+  uint32_t dragging = 0;                        // 1 from a left press to the next left release
+  Point drag_last{};                            // screen position at the press or the last step
+};
+
+struct Viewer {
+  ViewerState process;
+  WindowState window;
+  ScrollState scroll;
+};
+
+// The one viewer of the program, which viewer_dialog_proc works on.
+Viewer& the_viewer();
