@@ -41,7 +41,37 @@ void append_utf8(std::string& out, uint16_t code) {
   }
 }
 
+constexpr char UNMAPPED = '?';
+
+// The next code point of `text` at `at`, moving `at` past it; -1 for a byte that does not
+// start a well-formed sequence of at most three bytes (the page has nothing beyond U+FFFF).
+int32_t next_code_point(const std::string& text, size_t& at) {
+  const auto lead = static_cast<uint8_t>(text[at++]);
+  if (lead < 0x80) return lead;
+  const int follow = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
+  if (follow < 0) return -1;
+  int32_t code = lead & (follow == 1 ? 0x1F : 0x0F);
+  for (int i = 0; i < follow; ++i) {
+    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return -1;
+    code = code << 6 | (static_cast<uint8_t>(text[at++]) & 0x3F);
+  }
+  return code;
+}
+
+char ansi_byte(int32_t code) {
+  if (code >= 0 && code < FIRST_UPPER_BYTE) return static_cast<char>(code);
+  for (size_t i = 0; i < CP1254_UPPER.size(); ++i)
+    if (CP1254_UPPER[i] == code) return static_cast<char>(FIRST_UPPER_BYTE + i);
+  return UNMAPPED;
+}
+
 }  // namespace
+
+std::string utf8_to_ansi(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) out += ansi_byte(next_code_point(text, at));
+  return out;
+}
 
 std::string ansi_to_utf8(const char* text) {
   std::string out;

@@ -7,3 +7,7 @@
 // The NUL-terminated Windows-1254 text as UTF-8. Bytes the code page leaves undefined map to the
 // control characters of the same value, as the system's own conversion does.
 std::string ansi_to_utf8(const char* text);
+
+// The UTF-8 text (a file name, say) as Windows-1254 bytes, so it can join an ANSI text; a
+// character the page lacks, and any byte that is not valid UTF-8, becomes '?'.
+std::string utf8_to_ansi(const std::string& text);

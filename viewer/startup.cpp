@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "viewer/dialog_proc.h"
@@ -27,7 +28,8 @@ const void* integer_resource(uintptr_t id) {
 
 std::string missing_file_text(const char* name) {
   if (std::strcmp(name, NFO_FILE_NAME) == 0) return MISSING_FILE_TEXT;
-  return std::string("Nfo Bulunamad\xFD. ") + name + " Not Found.";
+  // The name is the system's (UTF-8); the box text is ANSI like the rest of the message.
+  return std::string("Nfo Bulunamad\xFD. ") + utf8_to_ansi(name) + " Not Found.";
 }
 
 bool viewer_init(ViewerState& state) {

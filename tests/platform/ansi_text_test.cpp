@@ -25,4 +25,17 @@ TEST(AnsiText, Windows1254BytesBecomeUtf8) {
   for (const Conversion& c : cases) EXPECT_EQ(ansi_to_utf8(c.ansi), c.utf8) << c.ansi;
 }
 
+TEST(AnsiText, Utf8BecomesWindows1254BytesWhereThePageHasThem) {
+  const Conversion cases[] = {
+      {"\xDCr\xFCn.nfo", "\u00DCr\u00FCn.nfo"},  // a Turkish file name comes back whole
+      {"\xFD\xDE\x80", "\u0131\u015E\u20AC"},    // two- and three-byte sequences
+      {"?.nfo", "\u4E2D.nfo"},                   // a character the page lacks
+      {"?a?",
+       "\xFF"
+       "a\xC3"},                     // a stray byte, a cut-off sequence
+      {"????", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: a '?' for every byte
+  };
+  for (const Conversion& c : cases) EXPECT_EQ(utf8_to_ansi(c.utf8), c.ansi) << c.utf8;
+}
+
 }  // namespace

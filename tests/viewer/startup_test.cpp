@@ -51,6 +51,8 @@ TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
 TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {
   EXPECT_EQ(missing_file_text("Vantorell.nfo"), "Nfo Bulunamad\xFD. Vantorell.Nfo Not Found.");
   EXPECT_EQ(missing_file_text("/x/a.nfo"), "Nfo Bulunamad\xFD. /x/a.nfo Not Found.");
+  EXPECT_EQ(missing_file_text("\u00DCr\u00FCn.nfo"),
+            "Nfo Bulunamad\xFD. \xDCr\xFCn.nfo Not Found.");
 }
 
 TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased) {
