@@ -37,6 +37,8 @@ SystemCursor* sdl_create_arrow() {
 }
 
 void sdl_show(SystemCursor* cursor) {
+  // Once the video system is closed there is no pointer left to change.
+  if (!sdl_ready()) return;
   SDL_SetCursor(cursor != nullptr ? sdl(cursor) : SDL_GetDefaultCursor());
 }
 
