@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Everything else is a helper.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize tsan bench fuzz format clean
+.PHONY: all deps build run test sanitize tsan bench bench-peers fuzz format clean
 
 all: build
 
@@ -32,6 +32,11 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS) --target vantorell-bench
 	build/bench/bench/vantorell-bench
+
+# Our --wav beside xmp and openmpt123 over ../shared/corpus (ROUNDS=N for more rounds).
+bench-peers: build
+	@scripts/install-deps --peers --check || scripts/install-deps --peers
+	bench/compare-peers
 
 format:
 	find apps bench module platform player sequencer tests tools viewer resources \
