@@ -69,8 +69,29 @@ bool set_up_ramp(Voice& voice) {
   return voice.ramp_remaining != 0;
 }
 
-// PAIRED selects the fast loops; without it every frame goes through mix_frames_single.
-template <bool PAIRED>
+// The loops a segment runs on: every frame through the single-frame loop, or a path's loops
+// with the steady segments of silent voices skipped.
+enum class Loops { REFERENCE, SCALAR, SSE2, AVX2 };
+
+template <Loops LOOPS>
+void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
+                double left_factor, double right_factor) {
+  if constexpr (LOOPS == Loops::REFERENCE) {
+    mix_frames_single(out, count, data, cursor, left_factor, right_factor, 0.0, 0.0);
+  } else if constexpr (LOOPS == Loops::SCALAR) {
+    mix_frames_steady(out, count, data, cursor, left_factor, right_factor);
+#if defined(VANTORELL_MIX_SSE2)
+  } else if constexpr (LOOPS == Loops::SSE2) {
+    mix_frames_paired(out, count, data, cursor, left_factor, right_factor);
+#endif
+#if defined(VANTORELL_MIX_AVX2)
+  } else if constexpr (LOOPS == Loops::AVX2) {
+    mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
+#endif
+  }
+}
+
+template <Loops LOOPS>
 void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   uint32_t remaining = frames;
   while (remaining > 0 && voice.sample != nullptr) {
@@ -92,12 +113,12 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
     if (ramping) {
       double left_factor = single(voice.left_level * LEVEL_UNIT);
       double right_factor = single(voice.right_level * LEVEL_UNIT);
-      if (PAIRED) {
-        mix_frames_ramp(out, count, data, cursor, left_factor, right_factor,
-                        voice.ramp_left_increment, voice.ramp_right_increment);
-      } else {
+      if (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
         mix_frames_single(out, count, data, cursor, left_factor, right_factor,
                           voice.ramp_left_increment, voice.ramp_right_increment);
+      } else {
+        mix_frames_ramp(out, count, data, cursor, left_factor, right_factor,
+                        voice.ramp_left_increment, voice.ramp_right_increment);
       }
       voice.right_level = round_level(right_factor);
       voice.left_level = round_level(left_factor);
@@ -108,14 +129,14 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
         voice.ramp_right_increment = 0.0f;
         voice.ramp_left_increment = 0.0f;
       }
+    } else if (LOOPS != Loops::REFERENCE && voice.left_target == 0 && voice.right_target == 0) {
+      // Both factors are 0: every frame would add 0 (the mix is never -0, which is all that
+      // adding +0 could change).
+      skip_frames(count, cursor);
     } else {
-      double left_factor = single(voice.left_target * LEVEL_UNIT);
-      double right_factor = single(voice.right_target * LEVEL_UNIT);
-      if (PAIRED) {
-        mix_frames_paired(out, count, data, cursor, left_factor, right_factor);
-      } else {
-        mix_frames_single(out, count, data, cursor, left_factor, right_factor, 0.0, 0.0);
-      }
+      const double left_factor = single(voice.left_target * LEVEL_UNIT);
+      const double right_factor = single(voice.right_target * LEVEL_UNIT);
+      mix_steady<LOOPS>(out, count, data, cursor, left_factor, right_factor);
     }
     voice.position = static_cast<uint32_t>(cursor.position >> 32);
     voice.position_fraction = static_cast<uint32_t>(cursor.position);
@@ -125,18 +146,83 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   }
 }
 
+template <Loops LOOPS>
+void mix_all(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
+  for (Voice& voice : voices) {
+    if (voice.sample != nullptr) mix_segments<LOOPS>(voice, chunk, frames);
+  }
+}
+
+bool processor_has_avx2() {
+#if defined(VANTORELL_MIX_AVX2)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// Chosen once, before main.
+const bool HAS_AVX2 = processor_has_avx2();
+
 }  // namespace
 
+bool mix_path_available(MixPath path) {
+  switch (path) {
+    case MIX_PATH_SCALAR:
+      return true;
+    case MIX_PATH_SSE2:
+#if defined(VANTORELL_MIX_SSE2)
+      return true;
+#else
+      return false;
+#endif
+    case MIX_PATH_AVX2:
+      return HAS_AVX2;
+    default:
+      return false;
+  }
+}
+
+MixPath fastest_mix_path() {
+  if (mix_path_available(MIX_PATH_AVX2)) return MIX_PATH_AVX2;
+  if (mix_path_available(MIX_PATH_SSE2)) return MIX_PATH_SSE2;
+  return MIX_PATH_SCALAR;
+}
+
+void mix_voice_on(MixPath path, Voice& voice, MixFrame* chunk, uint32_t frames) {
+  switch (path) {
+#if defined(VANTORELL_MIX_AVX2)
+    case MIX_PATH_AVX2:
+      mix_segments<Loops::AVX2>(voice, chunk, frames);
+      return;
+#endif
+#if defined(VANTORELL_MIX_SSE2)
+    case MIX_PATH_SSE2:
+      mix_segments<Loops::SSE2>(voice, chunk, frames);
+      return;
+#endif
+    default:
+      mix_segments<Loops::SCALAR>(voice, chunk, frames);
+      return;
+  }
+}
+
 void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames) {
-  mix_segments<true>(voice, chunk, frames);
+  mix_voice_on(fastest_mix_path(), voice, chunk, frames);
 }
 
 void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
-  mix_segments<false>(voice, chunk, frames);
+  mix_segments<Loops::REFERENCE>(voice, chunk, frames);
 }
 
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
-  for (Voice& voice : voices) {
-    if (voice.sample != nullptr) mix_voice(voice, chunk, frames);
-  }
+#if defined(VANTORELL_MIX_AVX2)
+  if (HAS_AVX2) return mix_all<Loops::AVX2>(voices, chunk, frames);
+#endif
+#if defined(VANTORELL_MIX_SSE2)
+  return mix_all<Loops::SSE2>(voices, chunk, frames);
+#else
+  return mix_all<Loops::SCALAR>(voices, chunk, frames);
+#endif
 }
