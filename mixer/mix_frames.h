@@ -5,15 +5,7 @@
 #include <cstdint>
 
 #include "mixer/mixer.h"
-
-// The scalar build leaves every vector loop out, so that it can be tested on its own.
-#if defined(__SSE2__) && !defined(VANTORELL_SCALAR_MIXER)
-#define VANTORELL_MIX_SSE2 1
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(VANTORELL_MIX_SSE2)
-#define VANTORELL_MIX_AVX2 1
-#endif
+#include "mixer/vector_paths.h"
 
 // Interpolation weight of one unit of `position_fraction >> 1`.
 constexpr double WEIGHT_UNIT = 0x1p-31;
