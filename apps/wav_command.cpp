@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/song_time.h"
 #include "apps/wav_writer.h"
@@ -85,11 +86,14 @@ int wav_command(const Options& options, std::FILE* err) {
     return fail(err, options.wav_file, "too long for a WAV file");
   }
 
+  // Outlives the file: the stream writes from it until fclose.
+  std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);
   std::FILE* file = std::fopen(options.wav_file, "wb");
   if (!file) {
     unload_module(*player);
     return fail(err, options.wav_file, std::strerror(errno));
   }
+  std::setvbuf(file, write_buffer.data(), _IOFBF, write_buffer.size());
   bool written = write_wav_header(file, frames);
   {
     Progress progress(err, frames == 0 ? 1 : frames);
