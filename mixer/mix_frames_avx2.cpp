@@ -8,13 +8,26 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int SAMPLE_BITS = 16;
 // _mm256_permute4x64_pd selectors: (x0, x0, x1, x1) and (x2, x2, x3, x3).
 constexpr int FIRST_PAIR = 0x50;
 constexpr int SECOND_PAIR = 0xFA;
-constexpr int GATHER_SCALE = 2;  // bytes per sample frame
+
+// The frames at and after `position` as one word, the first in the low half (x86 is
+// little-endian).
+inline int32_t sample_pair(const int16_t* data, uint64_t position) {
+  int32_t pair;
+  std::memcpy(&pair, data + cursor_frame(position), sizeof pair);
+  return pair;
+}
+
+inline int32_t half_fraction(uint64_t position) {
+  return static_cast<int32_t>(static_cast<uint32_t>(position) >> 1);
+}
 
 // Adds x (one value per frame, for both sides) times the (left, right) factors to two frames.
 __attribute__((target("avx2"))) inline void add_to_two_frames(MixFrame* out, __m256d x,
@@ -35,34 +48,25 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
   position = cursor_advance(position, cursor.step, cursor.backward);
   const uint64_t delta = steady_delta(cursor);
   uint32_t k = 1;
-  if (frames > 4) {
-    const auto lane = [](uint64_t value) { return static_cast<long long>(value); };
-    __m256i positions =
-        _mm256_add_epi64(_mm256_set1_epi64x(lane(position)),
-                         _mm256_set_epi64x(lane(3 * delta), lane(2 * delta), lane(delta), 0));
-    const __m256i delta4 = _mm256_set1_epi64x(lane(4 * delta));
-    // Fractions to the low half, frame numbers to the high half.
-    const __m256i split_halves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256d factors = _mm256_set_pd(right_factor, left_factor, right_factor, left_factor);
-    const __m256d weight_unit = _mm256_set1_pd(WEIGHT_UNIT);
-    const int* words = reinterpret_cast<const int*>(data);
-    for (; k + 3 < frames; k += 4) {
-      const __m256i split = _mm256_permutevar8x32_epi32(positions, split_halves);
-      const __m128i fractions = _mm256_castsi256_si128(split);
-      const __m128i frame_numbers = _mm256_extracti128_si256(split, 1);
-      // data[i] in the low half of each word, data[i + 1] in the high half.
-      const __m128i pairs = _mm_i32gather_epi32(words, frame_numbers, GATHER_SCALE);
-      const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, SAMPLE_BITS), SAMPLE_BITS);
-      const __m128i b = _mm_srai_epi32(pairs, SAMPLE_BITS);
-      const __m256d weight =
-          _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_srli_epi32(fractions, 1)), weight_unit);
-      const __m256d x = _mm256_add_pd(
-          _mm256_cvtepi32_pd(a), _mm256_mul_pd(weight, _mm256_cvtepi32_pd(_mm_sub_epi32(b, a))));
-      add_to_two_frames(out + k, _mm256_permute4x64_pd(x, FIRST_PAIR), factors);
-      add_to_two_frames(out + k + 2, _mm256_permute4x64_pd(x, SECOND_PAIR), factors);
-      positions = _mm256_add_epi64(positions, delta4);
-    }
-    position = static_cast<uint64_t>(_mm256_extract_epi64(positions, 0));
+  const __m256d factors = _mm256_set_pd(right_factor, left_factor, right_factor, left_factor);
+  const __m256d weight_unit = _mm256_set1_pd(WEIGHT_UNIT);
+  for (; k + 3 < frames; k += 4) {
+    const uint64_t p1 = position + delta;
+    const uint64_t p2 = p1 + delta;
+    const uint64_t p3 = p2 + delta;
+    // data[i] in the low half of each word, data[i + 1] in the high half.
+    const __m128i pairs = _mm_set_epi32(sample_pair(data, p3), sample_pair(data, p2),
+                                        sample_pair(data, p1), sample_pair(data, position));
+    const __m128i half_fractions = _mm_set_epi32(half_fraction(p3), half_fraction(p2),
+                                                 half_fraction(p1), half_fraction(position));
+    position = p3 + delta;
+    const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, SAMPLE_BITS), SAMPLE_BITS);
+    const __m128i b = _mm_srai_epi32(pairs, SAMPLE_BITS);
+    const __m256d weight = _mm256_mul_pd(_mm256_cvtepi32_pd(half_fractions), weight_unit);
+    const __m256d x = _mm256_add_pd(_mm256_cvtepi32_pd(a),
+                                    _mm256_mul_pd(weight, _mm256_cvtepi32_pd(_mm_sub_epi32(b, a))));
+    add_to_two_frames(out + k, _mm256_permute4x64_pd(x, FIRST_PAIR), factors);
+    add_to_two_frames(out + k + 2, _mm256_permute4x64_pd(x, SECOND_PAIR), factors);
   }
   for (; k < frames; ++k) {
     mix_frame(out[k], data, position, left_factor, right_factor);

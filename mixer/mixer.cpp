@@ -45,10 +45,14 @@ int64_t boundary_distance(const Voice& voice, uint64_t position) {
   return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));
 }
 
-uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
+// The frame count to the boundary, or any count above `limit` when the boundary lies beyond it:
+// then no division is needed, and most segments end at the chunk's end, not at the boundary.
+uint64_t frames_to_boundary(uint64_t distance, uint64_t step, uint32_t limit) {
   uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
   if (divisor == 0) divisor = FALLBACK_DIVISOR;
   const uint64_t reduced = distance >> COUNT_SHIFT;
+  // ceil(reduced / divisor) > limit exactly when reduced > limit * divisor (both below 2^32).
+  if (reduced > uint64_t{limit} * divisor) return uint64_t{limit} + 1;
   return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
 }
 
@@ -99,7 +103,10 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
                        voice.direction != VOICE_FORWARD};
     const int64_t distance = boundary_distance(voice, cursor.position);
     if (distance < 0) return;  // beyond the boundary: silent, and left as it is
-    const uint64_t to_boundary = frames_to_boundary(static_cast<uint64_t>(distance), voice.step);
+    // The reference always divides, so that it checks the shortcut.
+    const uint32_t limit = LOOPS == Loops::REFERENCE ? UINT32_MAX : remaining;
+    const uint64_t to_boundary =
+        frames_to_boundary(static_cast<uint64_t>(distance), voice.step, limit);
     bool reaches_boundary = to_boundary <= remaining;
     uint32_t count = reaches_boundary ? static_cast<uint32_t>(to_boundary) : remaining;
 
