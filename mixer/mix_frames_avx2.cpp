@@ -25,10 +25,6 @@ inline int32_t sample_pair(const int16_t* data, uint64_t position) {
   return pair;
 }
 
-inline int32_t half_fraction(uint64_t position) {
-  return static_cast<int32_t>(static_cast<uint32_t>(position) >> 1);
-}
-
 // Adds x (one value per frame, for both sides) times the (left, right) factors to two frames.
 __attribute__((target("avx2"))) inline void add_to_two_frames(MixFrame* out, __m256d x,
                                                               __m256d factors) {
@@ -50,6 +46,12 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
   uint32_t k = 1;
   const __m256d factors = _mm256_set_pd(right_factor, left_factor, right_factor, left_factor);
   const __m256d weight_unit = _mm256_set1_pd(WEIGHT_UNIT);
+  // The fractions are the low words of the positions, so they advance by the delta's low word,
+  // wrapping as the carry goes into the frame number.
+  const auto low_word = [](uint64_t value) { return static_cast<int32_t>(value); };
+  __m128i fractions = _mm_set_epi32(low_word(position + 3 * delta), low_word(position + 2 * delta),
+                                    low_word(position + delta), low_word(position));
+  const __m128i fraction_step = _mm_set1_epi32(low_word(4 * delta));
   for (; k + 3 < frames; k += 4) {
     const uint64_t p1 = position + delta;
     const uint64_t p2 = p1 + delta;
@@ -57,8 +59,8 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
     // data[i] in the low half of each word, data[i + 1] in the high half.
     const __m128i pairs = _mm_set_epi32(sample_pair(data, p3), sample_pair(data, p2),
                                         sample_pair(data, p1), sample_pair(data, position));
-    const __m128i half_fractions = _mm_set_epi32(half_fraction(p3), half_fraction(p2),
-                                                 half_fraction(p1), half_fraction(position));
+    const __m128i half_fractions = _mm_srli_epi32(fractions, 1);
+    fractions = _mm_add_epi32(fractions, fraction_step);
     position = p3 + delta;
     const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, SAMPLE_BITS), SAMPLE_BITS);
     const __m128i b = _mm_srai_epi32(pairs, SAMPLE_BITS);
