@@ -1,7 +1,7 @@
 # The two everyday commands: `make run` and `make test`. Everything else is a helper.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test sanitize tsan bench bench-peers fuzz format clean
+.PHONY: all deps build run test sanitize tsan scalar bench bench-peers fuzz format clean
 
 all: build
 
@@ -27,6 +27,13 @@ tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+# The mixer without its vector loops (what a processor without SSE2 would run): its tests only.
+MIXER_TESTS = mixer_test mixer_fast_path_test sample_loop_test block_conversion_test
+scalar: deps
+	cmake --preset scalar >/dev/null
+	cmake --build --preset scalar -j $(JOBS) $(addprefix --target ,$(MIXER_TESTS))
+	ctest --preset scalar -j $(JOBS) -R '^(Mixer|EveryPath/MixerPath|SampleLoop|BlockConversion)\.'
 
 bench: deps
 	cmake --preset bench >/dev/null
