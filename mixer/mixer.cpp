@@ -20,6 +20,9 @@ constexpr double LEVEL_SCALE = 255.0;  // factor -> level
 constexpr uint32_t COUNT_SHIFT = 8;
 constexpr uint32_t FALLBACK_DIVISOR = 97391;
 
+// The shortest steady segment worth the four-frame loop.
+constexpr uint32_t QUAD_MIN_FRAMES = 8;
+
 float single(double value) {
   return static_cast<float>(value);
 }
@@ -53,6 +56,8 @@ uint64_t frames_to_boundary(uint64_t distance, uint64_t step, uint32_t limit) {
   const uint64_t reduced = distance >> COUNT_SHIFT;
   // ceil(reduced / divisor) > limit exactly when reduced > limit * divisor (both below 2^32).
   if (reduced > uint64_t{limit} * divisor) return uint64_t{limit} + 1;
+  // Within one step, as on every frame of a loop shorter than the step: no division either.
+  if (reduced <= divisor) return reduced != 0 ? 1 : 0;
   return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
 }
 
@@ -62,6 +67,14 @@ bool set_up_ramp(Voice& voice) {
   if (voice.ramp_remaining != 0 && voice.right_target == voice.ramp_right_target &&
       voice.left_target == voice.ramp_left_target) {
     return true;
+  }
+  // A steady voice would be planned a ramp of nothing again and again, storing what it holds.
+  if (voice.ramp_remaining == 0 && voice.right_target == voice.right_level &&
+      voice.left_target == voice.left_level && voice.right_target == voice.ramp_right_target &&
+      voice.left_target == voice.ramp_left_target &&
+      std::bit_cast<uint32_t>(voice.ramp_right_increment) == 0 &&
+      std::bit_cast<uint32_t>(voice.ramp_left_increment) == 0) {
+    return false;
   }
   voice.ramp_right_target = voice.right_target;
   voice.ramp_left_target = voice.left_target;
@@ -90,7 +103,13 @@ void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor&
 #endif
 #if defined(VANTORELL_MIX_AVX2)
   } else if constexpr (LOOPS == Loops::AVX2) {
-    mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
+    // Segments of a few frames (loops shorter than the step end one every frame) are not
+    // worth the call and the set-up of the vectors.
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_steady(out, count, data, cursor, left_factor, right_factor);
+    } else {
+      mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
+    }
 #endif
   }
 }

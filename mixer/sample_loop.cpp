@@ -50,14 +50,11 @@ void reflect_stepwise(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
 // comparisons of 64-bit numbers and the reflections can be counted instead of made.
 constexpr int64_t FOLD_LIMIT = int64_t{1} << 29;
 
-int64_t floor_div(int64_t a, int64_t b) {
-  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
-}
-
-// Two reflections, one at each end, move the position by twice the loop length, so the
-// reflections alternate between two arithmetic series: the backward positions b_k = b_0 + 2kL
-// (inside once b_k >= S) and the forward ones f_k = f_0 - 2kL (inside once f_k < E). The
-// first that lies inside ends the run; counting where each series gets inside finds it.
+// Two reflections, one at each end, move the position by twice the loop length 2L, so where
+// the run of reflections ends depends only on the overshoot u past the boundary: with
+// u = q * 2L + r (0 <= r < 2L), it ends r past the boundary's own end of the loop when r < L,
+// else 2L - r before the other end, moving the other way. As 32.32 numbers, with the one unit
+// that every reflection subtracts.
 void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
   const int64_t frame = static_cast<int32_t>(voice.position);
   const uint64_t loop_end = uint64_t{loop_start} + loop_length;
@@ -68,19 +65,28 @@ void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
   const int64_t x = frame * (int64_t{1} << 32) + voice.position_fraction;
   const int64_t start = int64_t{loop_start} << 32;
   const int64_t end = static_cast<int64_t>(loop_end) << 32;
-  const int64_t period = int64_t{loop_length} << 33;
-  // Moving forward, the first reflection is at the end and gives b_0; moving backward, it is
-  // at the start and gives f_0. The other series starts one reflection later.
+  const int64_t length = int64_t{loop_length} << 32;
   const bool forward = voice.direction == VOICE_FORWARD;
-  const int64_t b0 = forward ? 2 * end - x - 1 : x + period;
-  const int64_t f0 = forward ? x - period : 2 * start - x - 1;
-  // First k with b_k inside, and first k with f_k inside.
-  const int64_t kb = b0 >= start ? 0 : floor_div(start - b0 + period - 1, period);
-  const int64_t kf = f0 < end ? 0 : floor_div(f0 - end, period) + 1;
-  // In reflection order: forward, b_0 f_0 b_1 f_1 ...; backward, f_0 b_0 f_1 b_1 ...
-  const bool backward_wins = forward ? kb <= kf : kb < kf;
-  const int64_t result = backward_wins ? b0 + kb * period : f0 - kf * period;
-  voice.direction = backward_wins ? VOICE_BACKWARD : VOICE_FORWARD;
+  // Past the end moving forward, or below the start moving backward.
+  const int64_t overshoot = forward ? x - end : start - 1 - x;
+  int64_t result = 0;
+  bool turned = true;  // the run ends moving away from the boundary it met first
+  if (overshoot < length) {
+    // One reflection brings it inside (a count one frame short leaves a negative overshoot).
+    result = forward ? 2 * end - x - 1 : 2 * start - x - 1;
+  } else {
+    // 2L has 33 low zero bits, which cannot change the quotient: what is left divides in 32.
+    const uint32_t periods =
+        static_cast<uint32_t>(static_cast<uint64_t>(overshoot) >> 33) / loop_length;
+    const int64_t r = overshoot - int64_t{periods} * 2 * length;
+    turned = r < length;
+    if (forward) {
+      result = turned ? end - 1 - r : end + r - 2 * length;
+    } else {
+      result = turned ? start + r : start - 1 + 2 * length - r;
+    }
+  }
+  voice.direction = forward == turned ? VOICE_BACKWARD : VOICE_FORWARD;
   const uint64_t bits = static_cast<uint64_t>(result);
   voice.position = static_cast<uint32_t>(bits >> 32);
   voice.position_fraction = static_cast<uint32_t>(bits);
