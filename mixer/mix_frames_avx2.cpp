@@ -52,7 +52,8 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
   __m128i fractions = _mm_set_epi32(low_word(position + 3 * delta), low_word(position + 2 * delta),
                                     low_word(position + delta), low_word(position));
   const __m128i fraction_step = _mm_set1_epi32(low_word(4 * delta));
-  for (; k + 3 < frames; k += 4) {
+  MixFrame* at = out + k;
+  for (MixFrame* const last = out + frames; last - at >= 4; at += 4) {
     const uint64_t p1 = position + delta;
     const uint64_t p2 = p1 + delta;
     const uint64_t p3 = p2 + delta;
@@ -67,9 +68,10 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
     const __m256d weight = _mm256_mul_pd(_mm256_cvtepi32_pd(half_fractions), weight_unit);
     const __m256d x = _mm256_add_pd(_mm256_cvtepi32_pd(a),
                                     _mm256_mul_pd(weight, _mm256_cvtepi32_pd(_mm_sub_epi32(b, a))));
-    add_to_two_frames(out + k, _mm256_permute4x64_pd(x, FIRST_PAIR), factors);
-    add_to_two_frames(out + k + 2, _mm256_permute4x64_pd(x, SECOND_PAIR), factors);
+    add_to_two_frames(at, _mm256_permute4x64_pd(x, FIRST_PAIR), factors);
+    add_to_two_frames(at + 2, _mm256_permute4x64_pd(x, SECOND_PAIR), factors);
   }
+  k = static_cast<uint32_t>(at - out);
   for (; k < frames; ++k) {
     mix_frame(out[k], data, position, left_factor, right_factor);
     position += delta;
