@@ -48,17 +48,34 @@ int64_t boundary_distance(const Voice& voice, uint64_t position) {
   return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));
 }
 
-// The frame count to the boundary, or any count above `limit` when the boundary lies beyond it:
-// then no division is needed, and most segments end at the chunk's end, not at the boundary.
-uint64_t frames_to_boundary(uint64_t distance, uint64_t step, uint32_t limit) {
+// Frames until the segment reaches the boundary: ceil((distance >> 8) / (step >> 8)).
+uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
+  uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
+  if (divisor == 0) divisor = FALLBACK_DIVISOR;
+  const uint64_t reduced = distance >> COUNT_SHIFT;
+  return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+}
+
+// The same count where it is at most `limit`, else any count above `limit`, mostly without
+// the division: most segments end at the chunk's end, not at the boundary.
+uint64_t frames_to_boundary_within(uint64_t distance, uint64_t step, uint32_t limit) {
   uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
   if (divisor == 0) divisor = FALLBACK_DIVISOR;
   const uint64_t reduced = distance >> COUNT_SHIFT;
   // ceil(reduced / divisor) > limit exactly when reduced > limit * divisor (both below 2^32).
   if (reduced > uint64_t{limit} * divisor) return uint64_t{limit} + 1;
-  // Within one step, as on every frame of a loop shorter than the step: no division either.
+  // Within one step, as on every frame of a loop shorter than the step.
   if (reduced <= divisor) return reduced != 0 ? 1 : 0;
   return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+}
+
+// A steady voice whose ramp plan would plan nothing again and store what the voice holds.
+bool steady_as_planned(const Voice& voice) {
+  return voice.ramp_remaining == 0 && voice.right_target == voice.right_level &&
+         voice.left_target == voice.left_level && voice.right_target == voice.ramp_right_target &&
+         voice.left_target == voice.ramp_left_target &&
+         std::bit_cast<uint32_t>(voice.ramp_right_increment) == 0 &&
+         std::bit_cast<uint32_t>(voice.ramp_left_increment) == 0;
 }
 
 // Continues the running ramp, or plans a new one from the current levels when the targets
@@ -67,14 +84,6 @@ bool set_up_ramp(Voice& voice) {
   if (voice.ramp_remaining != 0 && voice.right_target == voice.ramp_right_target &&
       voice.left_target == voice.ramp_left_target) {
     return true;
-  }
-  // A steady voice would be planned a ramp of nothing again and again, storing what it holds.
-  if (voice.ramp_remaining == 0 && voice.right_target == voice.right_level &&
-      voice.left_target == voice.left_level && voice.right_target == voice.ramp_right_target &&
-      voice.left_target == voice.ramp_left_target &&
-      std::bit_cast<uint32_t>(voice.ramp_right_increment) == 0 &&
-      std::bit_cast<uint32_t>(voice.ramp_left_increment) == 0) {
-    return false;
   }
   voice.ramp_right_target = voice.right_target;
   voice.ramp_left_target = voice.left_target;
@@ -86,8 +95,9 @@ bool set_up_ramp(Voice& voice) {
   return voice.ramp_remaining != 0;
 }
 
-// The loops a segment runs on: every frame through the single-frame loop, or a path's loops
-// with the steady segments of silent voices skipped.
+// The loops a segment runs on: every frame through the single-frame loop with nothing skipped
+// (the reference), or a path's loops with its shortcuts: steady segments of silent voices only
+// advance, the boundary count and the ramp plan are skipped where their result is known.
 enum class Loops { REFERENCE, SCALAR, SSE2, AVX2 };
 
 template <Loops LOOPS>
@@ -122,14 +132,15 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
                        voice.direction != VOICE_FORWARD};
     const int64_t distance = boundary_distance(voice, cursor.position);
     if (distance < 0) return;  // beyond the boundary: silent, and left as it is
-    // The reference always divides, so that it checks the shortcut.
-    const uint32_t limit = LOOPS == Loops::REFERENCE ? UINT32_MAX : remaining;
+    // The reference takes no shortcut, so that it checks them.
+    constexpr bool PLAIN = LOOPS == Loops::REFERENCE;
     const uint64_t to_boundary =
-        frames_to_boundary(static_cast<uint64_t>(distance), voice.step, limit);
+        PLAIN ? frames_to_boundary(static_cast<uint64_t>(distance), voice.step)
+              : frames_to_boundary_within(static_cast<uint64_t>(distance), voice.step, remaining);
     bool reaches_boundary = to_boundary <= remaining;
     uint32_t count = reaches_boundary ? static_cast<uint32_t>(to_boundary) : remaining;
 
-    const bool ramping = set_up_ramp(voice);
+    const bool ramping = (!PLAIN && steady_as_planned(voice)) ? false : set_up_ramp(voice);
     if (ramping && static_cast<uint32_t>(voice.ramp_remaining) < count) {
       count = static_cast<uint32_t>(voice.ramp_remaining);
       reaches_boundary = false;
@@ -155,7 +166,7 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
         voice.ramp_right_increment = 0.0f;
         voice.ramp_left_increment = 0.0f;
       }
-    } else if (LOOPS != Loops::REFERENCE && voice.left_target == 0 && voice.right_target == 0) {
+    } else if (!PLAIN && voice.left_target == 0 && voice.right_target == 0) {
       // Both factors are 0: every frame would add 0 (the mix is never -0, which is all that
       // adding +0 could change).
       skip_frames(count, cursor);

@@ -81,8 +81,11 @@ class RandomVoices {
     voice.ramp_right_target = voice.right_target;
     if (voice.left_level != voice.left_target || voice.right_level != voice.right_target) {
       voice.ramp_remaining = static_cast<int32_t>(below(RAMP_FRAMES + 1));
-      voice.ramp_left_increment = static_cast<float>(below(1000)) * 1e-5f;
-      voice.ramp_right_increment = -static_cast<float>(below(1000)) * 1e-5f;
+    }
+    // Also left over from a ramp that a note start cut short, on a voice that is not ramping.
+    if (voice.ramp_remaining != 0 || one_in(4)) {
+      voice.ramp_left_increment = one_in(3) ? 0.0f : static_cast<float>(below(1000)) * 1e-5f;
+      voice.ramp_right_increment = one_in(3) ? 0.0f : -static_cast<float>(below(1000)) * 1e-5f;
     }
     return voice;
   }
