@@ -46,7 +46,7 @@ bench-peers: build
 	bench/compare-peers
 
 format:
-	find apps bench module platform player sequencer tests tools viewer resources \
+	find apps bench mixer module platform player sequencer tests tools viewer resources \
 	  -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
