@@ -164,4 +164,9 @@ inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* dat
 // only where the processor has it.
 void mix_frames_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
                      double left_factor, double right_factor);
+
+// mix_frames_ramp with the sample values and the mix four frames wide; AVX2 alone, too.
+void mix_frames_ramp_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
+                          double& left_factor, double& right_factor, double left_increment,
+                          double right_increment);
 #endif

@@ -125,6 +125,29 @@ void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor&
 }
 
 template <Loops LOOPS>
+void mix_ramp(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
+              double& left_factor, double& right_factor, double left_increment,
+              double right_increment) {
+  if constexpr (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
+    mix_frames_single(out, count, data, cursor, left_factor, right_factor, left_increment,
+                      right_increment);
+#if defined(VANTORELL_MIX_AVX2)
+  } else if constexpr (LOOPS == Loops::AVX2) {
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
+                      right_increment);
+    } else {
+      mix_frames_ramp_quad(out, count, data, cursor, left_factor, right_factor, left_increment,
+                           right_increment);
+    }
+#endif
+  } else {
+    mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
+                    right_increment);
+  }
+}
+
+template <Loops LOOPS>
 void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   uint32_t remaining = frames;
   while (remaining > 0 && voice.sample != nullptr) {
@@ -150,13 +173,8 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
     if (ramping) {
       double left_factor = single(voice.left_level * LEVEL_UNIT);
       double right_factor = single(voice.right_level * LEVEL_UNIT);
-      if (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
-        mix_frames_single(out, count, data, cursor, left_factor, right_factor,
-                          voice.ramp_left_increment, voice.ramp_right_increment);
-      } else {
-        mix_frames_ramp(out, count, data, cursor, left_factor, right_factor,
-                        voice.ramp_left_increment, voice.ramp_right_increment);
-      }
+      mix_ramp<LOOPS>(out, count, data, cursor, left_factor, right_factor,
+                      voice.ramp_left_increment, voice.ramp_right_increment);
       voice.right_level = round_level(right_factor);
       voice.left_level = round_level(left_factor);
       voice.ramp_remaining -= static_cast<int32_t>(count);
