@@ -6,7 +6,7 @@ CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
 
-.PHONY: all deps build run test sanitize tsan bench fuzz robust soak format clean
+.PHONY: all deps build run test sanitize tsan scalar bench bench-peers fuzz robust soak format clean
 
 all: build
 
@@ -34,12 +34,24 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
 
+# The mixer without its vector loops (what a processor without SSE2 would run): its tests only.
+MIXER_TESTS = mixer_test mixer_fast_path_test sample_loop_test block_conversion_test
+scalar: deps
+	cmake --preset scalar >/dev/null
+	cmake --build --preset scalar -j $(JOBS) $(addprefix --target ,$(MIXER_TESTS))
+	ctest --preset scalar -j $(JOBS) -R '^(Mixer|EveryPath/MixerPath|SampleLoop|BlockConversion)\.'
+
 # Every benchmark program is built; the Google Benchmark cases run.
 BENCH_PROGRAMS = vantorell-bench vantorell-output-measure
 bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS) --target $(BENCH_PROGRAMS)
 	build/bench/bench/vantorell-bench
+
+# Our --wav beside xmp and openmpt123 over ../shared/corpus (ROUNDS=N for more rounds).
+bench-peers: build
+	@scripts/install-deps --peers --check || scripts/install-deps --peers
+	bench/compare-peers
 
 # Every fuzz target (scripts/fuzz) for FUZZ_SECONDS each on all cores.
 fuzz: deps

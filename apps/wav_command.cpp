@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/printable_text.h"
 #include "apps/song_time.h"
@@ -74,9 +75,11 @@ std::string write_failure(int error_number) {
 
 // Renders `frames` frames of the prepared song into `path`, which appears only once complete.
 int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE* err) {
+  std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);  // outlives the stream's fclose
   StagedFile output;
   std::string reason;
   if (!staged_open(output, path, reason)) return fail(err, path, reason);
+  std::setvbuf(output.file, write_buffer.data(), _IOFBF, write_buffer.size());
   // Under a temporary name the header is written last: it never claims frames that are not in
   // the file, whatever stops the render. A stream in place gets the planned length up front.
   const bool rewritable = !output.temporary.empty();

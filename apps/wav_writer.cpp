@@ -1,5 +1,7 @@
 #include "apps/wav_writer.h"
 
+#include <bit>
+
 #include "sequencer/tempo.h"
 
 namespace {
@@ -49,6 +51,10 @@ bool write_wav_header(std::FILE* file, uint64_t frames) {
 }
 
 bool write_wav_frames(std::FILE* file, const int16_t* samples, uint32_t frames) {
+  // The samples are already in file order on a little-endian machine.
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::fwrite(samples, WAV_FRAME_BYTES, frames, file) == frames;
+  }
   uint8_t bytes[FRAMES_PER_WRITE * WAV_FRAME_BYTES];
   while (frames > 0) {
     const uint32_t n = frames < FRAMES_PER_WRITE ? frames : FRAMES_PER_WRITE;

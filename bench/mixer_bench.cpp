@@ -92,7 +92,32 @@ BENCHMARK(BM_MixVoices)
     ->ArgNames({"voices", "looped", "ramping"})
     ->ArgsProduct({{1, 8, 32, 64}, {0, 1}, {0, 1}});
 
-// The same 64 steady looped voices through the plain single-frame loop: what pairing gains.
+// 64 voices on a ping-pong loop of one frame at a step of 200 frames: every output frame of
+// every voice is a segment of its own that ends in a run of reflections.
+void BM_MixVoicesAcrossOneFramePingPongLoops(benchmark::State& state) {
+  static BenchSample sound(true);
+  sound.sample.loop_type = LOOP_PINGPONG;
+  sound.sample.loop_start = LOOP_START;
+  sound.sample.loop_length = 1;
+  static Voice voices[VOICE_COUNT];
+  set_up_voices(voices, VOICE_COUNT, true, false);
+  for (Voice& voice : voices) {
+    voice.sample = &sound.sample;
+    voice.position = LOOP_START;
+    voice.step = uint64_t{200} << 32;
+  }
+  std::vector<MixFrame> chunk(CHUNK_FRAMES, MixFrame{0.0f, 0.0f});
+  for (auto _ : state) {
+    mix_voices(voices, chunk.data(), CHUNK_FRAMES);
+    benchmark::DoNotOptimize(chunk.data());
+    benchmark::ClobberMemory();
+  }
+  report(state, VOICE_COUNT, CHUNK_FRAMES);
+}
+BENCHMARK(BM_MixVoicesAcrossOneFramePingPongLoops);
+
+// The same 64 steady looped voices through the plain single-frame loop: what the vector
+// loops gain.
 void BM_MixVoicesSingleFrameLoop(benchmark::State& state) {
   static Voice templates[VOICE_COUNT];
   static Voice voices[VOICE_COUNT];

@@ -56,7 +56,11 @@ BENCHMARK(BM_RenderBuiltinModule);
 void BM_RenderLargestCorpusModule(benchmark::State& state) {
   const std::vector<uint8_t> bytes = read_corpus_module(LARGEST_CORPUS_MODULE);
   if (bytes.empty()) {
-    state.SkipWithError("corpus module not found (VANTORELL_CORPUS)");
+    const char* folder = std::getenv("VANTORELL_CORPUS");
+    const std::string message = std::string("skipped: ") + LARGEST_CORPUS_MODULE +
+                                " not found in " + (folder ? folder : VANTORELL_CORPUS_DIR) +
+                                " (set VANTORELL_CORPUS to a folder of real modules)";
+    state.SkipWithError(message.c_str());
     return;
   }
   render_song(state, bytes.data(), bytes.size());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mixer/ring_layout.h"
+#include "mixer/vector_paths.h"
 
 namespace {
 
@@ -27,10 +28,51 @@ int32_t scale(int32_t sample, int32_t volume_divisor) {
   return sample * UNITY_VOLUME_DIVISOR / volume_divisor;
 }
 
+#if defined(VANTORELL_MIX_SSE2)
+constexpr uint32_t FRAMES_PER_STEP = 4;
+static_assert(BLOCK_FRAMES % FRAMES_PER_STEP == 0);
+constexpr int SIGN_SHIFT = 31;
+
+// |value| of four 32-bit lanes (none is INT32_MIN here).
+__m128i absolute(__m128i value) {
+  const __m128i sign = _mm_srai_epi32(value, SIGN_SHIFT);
+  return _mm_sub_epi32(_mm_xor_si128(value, sign), sign);
+}
+
+// Both sides of two frames rounded and clamped as round_and_clamp does: NaN lanes are cleared
+// to 0 first, and the conversion rounds to nearest even like lrint.
+__m128i round_and_clamp_four(const MixFrame* mix) {
+  const __m128 value = _mm_loadu_ps(&mix->left);
+  const __m128 numbers = _mm_and_ps(value, _mm_cmpord_ps(value, value));
+  const __m128 clamped =
+      _mm_max_ps(_mm_min_ps(numbers, _mm_set1_ps(SAMPLE_MAX)), _mm_set1_ps(SAMPLE_MIN));
+  return _mm_cvtps_epi32(clamped);
+}
+
+// The unity case four frames at a time; lanes 0 and 2 of the sums are left, 1 and 3 right.
+uint32_t convert_block_at_unity(const MixFrame* mix, int16_t* out) {
+  __m128i sums = _mm_setzero_si128();
+  for (uint32_t k = 0; k < BLOCK_FRAMES; k += FRAMES_PER_STEP) {
+    const __m128i first = round_and_clamp_four(mix + k);
+    const __m128i second = round_and_clamp_four(mix + k + 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_packs_epi32(first, second));
+    sums = _mm_add_epi32(sums, _mm_add_epi32(absolute(first), absolute(second)));
+  }
+  alignas(16) uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+  const uint32_t left_sum = lanes[0] + lanes[2];
+  const uint32_t right_sum = lanes[1] + lanes[3];
+  return ((left_sum >> LEVEL_SHIFT) << LEFT_LEVEL_SHIFT) | (right_sum >> LEVEL_SHIFT);
+}
+#endif
+
 }  // namespace
 
 uint32_t convert_block(const MixFrame* mix, int16_t* out, int32_t volume_divisor) {
   if (volume_divisor < UNITY_VOLUME_DIVISOR) volume_divisor = UNITY_VOLUME_DIVISOR;
+#if defined(VANTORELL_MIX_SSE2)
+  if (volume_divisor == UNITY_VOLUME_DIVISOR) return convert_block_at_unity(mix, out);
+#endif
   uint32_t left_sum = 0;
   uint32_t right_sum = 0;
   for (uint32_t k = 0; k < BLOCK_FRAMES; ++k) {

@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "mixer/mixer.h"
+#include "mixer/vector_paths.h"
 
 // Interpolation weight of one unit of `position_fraction >> 1`.
 constexpr double WEIGHT_UNIT = 0x1p-31;
@@ -56,7 +53,7 @@ inline void mix_frames_single(MixFrame* out, uint32_t frames, const int16_t* dat
   cursor.position = position;
 }
 
-#if defined(__SSE2__)
+#if defined(VANTORELL_MIX_SSE2)
 // x (in both lanes) times the (left, right) factors added to one frame: lane by lane the same
 // IEEE operations as mix_frame.
 inline void add_to_frame(MixFrame& out, __m128d x, __m128d factors) {
@@ -72,7 +69,7 @@ inline void add_to_frame(MixFrame& out, __m128d x, __m128d factors) {
 inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
                             FrameCursor& cursor, double& left_factor, double& right_factor,
                             double left_increment, double right_increment) {
-#if defined(__SSE2__)
+#if defined(VANTORELL_MIX_SSE2)
   uint64_t position = cursor.position;
   __m128d factors = _mm_set_pd(right_factor, left_factor);
   const __m128d increments = _mm_set_pd(right_increment, left_increment);
@@ -95,20 +92,46 @@ inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
 #endif
 }
 
-// Steady volume only. After the first advance the lowest position bit always equals the
-// step's, so the position moves by a constant and two frames can be computed side by side.
+// After the first advance the lowest position bit always equals the step's, so the position
+// moves by a constant: the delta the steady loops add per frame.
+inline uint64_t steady_delta(const FrameCursor& cursor) {
+  const uint64_t odd_bit = cursor.step & 1;
+  return cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
+}
+
+// A steady segment that adds nothing (both factors 0): only the position moves.
+inline void skip_frames(uint32_t frames, FrameCursor& cursor) {
+  if (frames == 0) return;
+  const uint64_t first = cursor_advance(cursor.position, cursor.step, cursor.backward);
+  cursor.position = first + steady_delta(cursor) * (frames - 1);
+}
+
+// Steady volume, one frame after the other with the constant delta.
+inline void mix_frames_steady(MixFrame* out, uint32_t frames, const int16_t* data,
+                              FrameCursor& cursor, double left_factor, double right_factor) {
+  if (frames == 0) return;
+  uint64_t position = cursor.position;
+  mix_frame(out[0], data, position, left_factor, right_factor);
+  position = cursor_advance(position, cursor.step, cursor.backward);
+  const uint64_t delta = steady_delta(cursor);
+  for (uint32_t k = 1; k < frames; ++k) {
+    mix_frame(out[k], data, position, left_factor, right_factor);
+    position += delta;
+  }
+  cursor.position = position;
+}
+
+#if defined(VANTORELL_MIX_SSE2)
+// Steady volume, two frames side by side.
 inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* data,
                               FrameCursor& cursor, double left_factor, double right_factor) {
   if (frames == 0) return;
   uint64_t position = cursor.position;
   mix_frame(out[0], data, position, left_factor, right_factor);
   position = cursor_advance(position, cursor.step, cursor.backward);
-  const uint64_t odd_bit = cursor.step & 1;
-  const uint64_t delta =
-      cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
+  const uint64_t delta = steady_delta(cursor);
   const uint64_t delta2 = delta * 2;
   uint32_t k = 1;
-#if defined(__SSE2__)
   const __m128d factors = _mm_set_pd(right_factor, left_factor);
   const __m128d weight_unit = _mm_set1_pd(WEIGHT_UNIT);
   for (; k + 1 < frames; k += 2) {
@@ -128,17 +151,22 @@ inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* dat
     add_to_frame(out[k + 1], _mm_unpackhi_pd(x, x), factors);
     position += delta2;
   }
-#else
-  for (; k + 1 < frames; k += 2) {
-    const uint64_t next = position + delta;
-    mix_frame(out[k], data, position, left_factor, right_factor);
-    mix_frame(out[k + 1], data, next, left_factor, right_factor);
-    position += delta2;
-  }
-#endif
   if (k < frames) {
     mix_frame(out[k], data, position, left_factor, right_factor);
     position += delta;
   }
   cursor.position = position;
 }
+#endif
+
+#if defined(VANTORELL_MIX_AVX2)
+// Steady volume, four frames side by side in 256-bit vectors; built for AVX2 alone and called
+// only where the processor has it.
+void mix_frames_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
+                     double left_factor, double right_factor);
+
+// mix_frames_ramp with the sample values and the mix four frames wide; AVX2 alone, too.
+void mix_frames_ramp_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
+                          double& left_factor, double& right_factor, double left_increment,
+                          double right_increment);
+#endif

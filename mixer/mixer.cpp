@@ -20,6 +20,9 @@ constexpr double LEVEL_SCALE = 255.0;  // factor -> level
 constexpr uint32_t COUNT_SHIFT = 8;
 constexpr uint32_t FALLBACK_DIVISOR = 97391;
 
+// The shortest steady segment worth the four-frame loop.
+constexpr uint32_t QUAD_MIN_FRAMES = 8;
+
 float single(double value) {
   return static_cast<float>(value);
 }
@@ -45,11 +48,34 @@ int64_t boundary_distance(const Voice& voice, uint64_t position) {
   return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));
 }
 
+// Frames until the segment reaches the boundary: ceil((distance >> 8) / (step >> 8)).
 uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
   uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
   if (divisor == 0) divisor = FALLBACK_DIVISOR;
   const uint64_t reduced = distance >> COUNT_SHIFT;
   return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+}
+
+// The same count where it is at most `limit`, else any count above `limit`, mostly without
+// the division: most segments end at the chunk's end, not at the boundary.
+uint64_t frames_to_boundary_within(uint64_t distance, uint64_t step, uint32_t limit) {
+  uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
+  if (divisor == 0) divisor = FALLBACK_DIVISOR;
+  const uint64_t reduced = distance >> COUNT_SHIFT;
+  // ceil(reduced / divisor) > limit exactly when reduced > limit * divisor (both below 2^32).
+  if (reduced > uint64_t{limit} * divisor) return uint64_t{limit} + 1;
+  // Within one step, as on every frame of a loop shorter than the step.
+  if (reduced <= divisor) return reduced != 0 ? 1 : 0;
+  return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+}
+
+// A steady voice whose ramp plan would plan nothing again and store what the voice holds.
+bool steady_as_planned(const Voice& voice) {
+  return voice.ramp_remaining == 0 && voice.right_target == voice.right_level &&
+         voice.left_target == voice.left_level && voice.right_target == voice.ramp_right_target &&
+         voice.left_target == voice.ramp_left_target &&
+         std::bit_cast<uint32_t>(voice.ramp_right_increment) == 0 &&
+         std::bit_cast<uint32_t>(voice.ramp_left_increment) == 0;
 }
 
 // Continues the running ramp, or plans a new one from the current levels when the targets
@@ -69,8 +95,59 @@ bool set_up_ramp(Voice& voice) {
   return voice.ramp_remaining != 0;
 }
 
-// PAIRED selects the fast loops; without it every frame goes through mix_frames_single.
-template <bool PAIRED>
+// The loops a segment runs on: every frame through the single-frame loop with nothing skipped
+// (the reference), or a path's loops with its shortcuts: steady segments of silent voices only
+// advance, the boundary count and the ramp plan are skipped where their result is known.
+enum class Loops { REFERENCE, SCALAR, SSE2, AVX2 };
+
+template <Loops LOOPS>
+void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
+                double left_factor, double right_factor) {
+  if constexpr (LOOPS == Loops::REFERENCE) {
+    mix_frames_single(out, count, data, cursor, left_factor, right_factor, 0.0, 0.0);
+  } else if constexpr (LOOPS == Loops::SCALAR) {
+    mix_frames_steady(out, count, data, cursor, left_factor, right_factor);
+#if defined(VANTORELL_MIX_SSE2)
+  } else if constexpr (LOOPS == Loops::SSE2) {
+    mix_frames_paired(out, count, data, cursor, left_factor, right_factor);
+#endif
+#if defined(VANTORELL_MIX_AVX2)
+  } else if constexpr (LOOPS == Loops::AVX2) {
+    // Segments of a few frames (loops shorter than the step end one every frame) are not
+    // worth the call and the set-up of the vectors.
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_steady(out, count, data, cursor, left_factor, right_factor);
+    } else {
+      mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
+    }
+#endif
+  }
+}
+
+template <Loops LOOPS>
+void mix_ramp(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
+              double& left_factor, double& right_factor, double left_increment,
+              double right_increment) {
+  if constexpr (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
+    mix_frames_single(out, count, data, cursor, left_factor, right_factor, left_increment,
+                      right_increment);
+#if defined(VANTORELL_MIX_AVX2)
+  } else if constexpr (LOOPS == Loops::AVX2) {
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
+                      right_increment);
+    } else {
+      mix_frames_ramp_quad(out, count, data, cursor, left_factor, right_factor, left_increment,
+                           right_increment);
+    }
+#endif
+  } else {
+    mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
+                    right_increment);
+  }
+}
+
+template <Loops LOOPS>
 void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   uint32_t remaining = frames;
   while (remaining > 0 && voice.sample != nullptr) {
@@ -78,11 +155,15 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
                        voice.direction != VOICE_FORWARD};
     const int64_t distance = boundary_distance(voice, cursor.position);
     if (distance < 0) return;  // beyond the boundary: silent, and left as it is
-    const uint64_t to_boundary = frames_to_boundary(static_cast<uint64_t>(distance), voice.step);
+    // The reference takes no shortcut, so that it checks them.
+    constexpr bool PLAIN = LOOPS == Loops::REFERENCE;
+    const uint64_t to_boundary =
+        PLAIN ? frames_to_boundary(static_cast<uint64_t>(distance), voice.step)
+              : frames_to_boundary_within(static_cast<uint64_t>(distance), voice.step, remaining);
     bool reaches_boundary = to_boundary <= remaining;
     uint32_t count = reaches_boundary ? static_cast<uint32_t>(to_boundary) : remaining;
 
-    const bool ramping = set_up_ramp(voice);
+    const bool ramping = (!PLAIN && steady_as_planned(voice)) ? false : set_up_ramp(voice);
     if (ramping && static_cast<uint32_t>(voice.ramp_remaining) < count) {
       count = static_cast<uint32_t>(voice.ramp_remaining);
       reaches_boundary = false;
@@ -92,13 +173,8 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
     if (ramping) {
       double left_factor = single(voice.left_level * LEVEL_UNIT);
       double right_factor = single(voice.right_level * LEVEL_UNIT);
-      if (PAIRED) {
-        mix_frames_ramp(out, count, data, cursor, left_factor, right_factor,
-                        voice.ramp_left_increment, voice.ramp_right_increment);
-      } else {
-        mix_frames_single(out, count, data, cursor, left_factor, right_factor,
-                          voice.ramp_left_increment, voice.ramp_right_increment);
-      }
+      mix_ramp<LOOPS>(out, count, data, cursor, left_factor, right_factor,
+                      voice.ramp_left_increment, voice.ramp_right_increment);
       voice.right_level = round_level(right_factor);
       voice.left_level = round_level(left_factor);
       voice.ramp_remaining -= static_cast<int32_t>(count);
@@ -108,14 +184,14 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
         voice.ramp_right_increment = 0.0f;
         voice.ramp_left_increment = 0.0f;
       }
+    } else if (!PLAIN && voice.left_target == 0 && voice.right_target == 0) {
+      // Both factors are 0: every frame would add 0 (the mix is never -0, which is all that
+      // adding +0 could change).
+      skip_frames(count, cursor);
     } else {
-      double left_factor = single(voice.left_target * LEVEL_UNIT);
-      double right_factor = single(voice.right_target * LEVEL_UNIT);
-      if (PAIRED) {
-        mix_frames_paired(out, count, data, cursor, left_factor, right_factor);
-      } else {
-        mix_frames_single(out, count, data, cursor, left_factor, right_factor, 0.0, 0.0);
-      }
+      const double left_factor = single(voice.left_target * LEVEL_UNIT);
+      const double right_factor = single(voice.right_target * LEVEL_UNIT);
+      mix_steady<LOOPS>(out, count, data, cursor, left_factor, right_factor);
     }
     voice.position = static_cast<uint32_t>(cursor.position >> 32);
     voice.position_fraction = static_cast<uint32_t>(cursor.position);
@@ -125,18 +201,83 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
   }
 }
 
+template <Loops LOOPS>
+void mix_all(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
+  for (Voice& voice : voices) {
+    if (voice.sample != nullptr) mix_segments<LOOPS>(voice, chunk, frames);
+  }
+}
+
+bool processor_has_avx2() {
+#if defined(VANTORELL_MIX_AVX2)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// Chosen once, before main.
+const bool HAS_AVX2 = processor_has_avx2();
+
 }  // namespace
 
+bool mix_path_available(MixPath path) {
+  switch (path) {
+    case MIX_PATH_SCALAR:
+      return true;
+    case MIX_PATH_SSE2:
+#if defined(VANTORELL_MIX_SSE2)
+      return true;
+#else
+      return false;
+#endif
+    case MIX_PATH_AVX2:
+      return HAS_AVX2;
+    default:
+      return false;
+  }
+}
+
+MixPath fastest_mix_path() {
+  if (mix_path_available(MIX_PATH_AVX2)) return MIX_PATH_AVX2;
+  if (mix_path_available(MIX_PATH_SSE2)) return MIX_PATH_SSE2;
+  return MIX_PATH_SCALAR;
+}
+
+void mix_voice_on(MixPath path, Voice& voice, MixFrame* chunk, uint32_t frames) {
+  switch (path) {
+#if defined(VANTORELL_MIX_AVX2)
+    case MIX_PATH_AVX2:
+      mix_segments<Loops::AVX2>(voice, chunk, frames);
+      return;
+#endif
+#if defined(VANTORELL_MIX_SSE2)
+    case MIX_PATH_SSE2:
+      mix_segments<Loops::SSE2>(voice, chunk, frames);
+      return;
+#endif
+    default:
+      mix_segments<Loops::SCALAR>(voice, chunk, frames);
+      return;
+  }
+}
+
 void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames) {
-  mix_segments<true>(voice, chunk, frames);
+  mix_voice_on(fastest_mix_path(), voice, chunk, frames);
 }
 
 void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
-  mix_segments<false>(voice, chunk, frames);
+  mix_segments<Loops::REFERENCE>(voice, chunk, frames);
 }
 
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
-  for (Voice& voice : voices) {
-    if (voice.sample != nullptr) mix_voice(voice, chunk, frames);
-  }
+#if defined(VANTORELL_MIX_AVX2)
+  if (HAS_AVX2) return mix_all<Loops::AVX2>(voices, chunk, frames);
+#endif
+#if defined(VANTORELL_MIX_SSE2)
+  return mix_all<Loops::SSE2>(voices, chunk, frames);
+#else
+  return mix_all<Loops::SCALAR>(voices, chunk, frames);
+#endif
 }

@@ -22,8 +22,9 @@ void wrap_forward(Voice& voice, uint32_t loop_length, uint32_t loop_end) {
 
 // Mirrors the position about the loop end (or start) as a 32.32 number: 2E - X - 2^-32, which
 // turns frame p into frame 2E - 1 - p and complements the fraction. A reflection that lands
-// outside the other end of a loop shorter than the step reflects again.
-void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
+// outside the other end of a loop shorter than the step reflects again, one reflection at a
+// time; reflect_pingpong() takes the same path in one step wherever it can.
+void reflect_stepwise(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
   const uint64_t twice_start = uint64_t{loop_start} << 33;
   const uint64_t twice_end = uint64_t{loop_start + loop_length} << 33;
   uint64_t x = (uint64_t{voice.position} << 32) | voice.position_fraction;
@@ -42,6 +43,53 @@ void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
   }
   voice.position = static_cast<uint32_t>(x >> 32);
   voice.position_fraction = static_cast<uint32_t>(x);
+}
+
+// Within these bounds (in frames) every position the reflections pass through stays well
+// inside the signed 32-bit frame range, so the 32-bit tests of reflect_stepwise() are plain
+// comparisons of 64-bit numbers and the reflections can be counted instead of made.
+constexpr int64_t FOLD_LIMIT = int64_t{1} << 29;
+
+// Two reflections, one at each end, move the position by twice the loop length 2L, so where
+// the run of reflections ends depends only on the overshoot u past the boundary: with
+// u = q * 2L + r (0 <= r < 2L), it ends r past the boundary's own end of the loop when r < L,
+// else 2L - r before the other end, moving the other way. As 32.32 numbers, with the one unit
+// that every reflection subtracts.
+void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
+  const int64_t frame = static_cast<int32_t>(voice.position);
+  const uint64_t loop_end = uint64_t{loop_start} + loop_length;
+  if (frame < -FOLD_LIMIT || frame >= FOLD_LIMIT || loop_end >= uint64_t{FOLD_LIMIT}) {
+    reflect_stepwise(voice, loop_start, loop_length);
+    return;
+  }
+  const int64_t x = frame * (int64_t{1} << 32) + voice.position_fraction;
+  const int64_t start = int64_t{loop_start} << 32;
+  const int64_t end = static_cast<int64_t>(loop_end) << 32;
+  const int64_t length = int64_t{loop_length} << 32;
+  const bool forward = voice.direction == VOICE_FORWARD;
+  // Past the end moving forward, or below the start moving backward.
+  const int64_t overshoot = forward ? x - end : start - 1 - x;
+  int64_t result = 0;
+  bool turned = true;  // the run ends moving away from the boundary it met first
+  if (overshoot < length) {
+    // One reflection brings it inside (a count one frame short leaves a negative overshoot).
+    result = forward ? 2 * end - x - 1 : 2 * start - x - 1;
+  } else {
+    // 2L has 33 low zero bits, which cannot change the quotient: what is left divides in 32.
+    const uint32_t periods =
+        static_cast<uint32_t>(static_cast<uint64_t>(overshoot) >> 33) / loop_length;
+    const int64_t r = overshoot - int64_t{periods} * 2 * length;
+    turned = r < length;
+    if (forward) {
+      result = turned ? end - 1 - r : end + r - 2 * length;
+    } else {
+      result = turned ? start + r : start - 1 + 2 * length - r;
+    }
+  }
+  voice.direction = forward == turned ? VOICE_BACKWARD : VOICE_FORWARD;
+  const uint64_t bits = static_cast<uint64_t>(result);
+  voice.position = static_cast<uint32_t>(bits >> 32);
+  voice.position_fraction = static_cast<uint32_t>(bits);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The wave-out device over SDL2's audio: SDL's callback copies from the looping buffer at
 // the play position and counts the bytes it hands over. Implements the whole WaveOutBackend;
 // leaves out device choice (always the default device) and every format but 48 kHz 16-bit
-// stereo, which SDL converts to whatever the hardware takes.
+// stereo, which SDL converts to whatever the hardware takes. SDL is loaded when a device is
+// first opened, so programs that never play (a WAV render, --info) do not map SDL and the
+// dozens of libraries it pulls in, which cost them milliseconds and megabytes.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstring>
@@ -14,6 +17,47 @@ namespace {
 
 // Frames SDL asks for per callback: small, so the position moves in fine steps.
 constexpr Uint16 CALLBACK_FRAMES = 512;
+
+constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
+
+// The SDL functions this backend calls, looked up once in the loaded library.
+struct SdlAudio {
+  decltype(&::SDL_InitSubSystem) InitSubSystem;
+  decltype(&::SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&::SDL_OpenAudioDevice) OpenAudioDevice;
+  decltype(&::SDL_CloseAudioDevice) CloseAudioDevice;
+  decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
+  decltype(&::SDL_LockAudioDevice) LockAudioDevice;
+  decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice;
+  bool loaded;
+};
+
+template <typename Function>
+bool look_up(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+SdlAudio load_sdl() {
+  SdlAudio sdl{};
+  // Never closed: SDL keeps threads and handlers of its own while the program runs.
+  void* library = dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return sdl;
+  sdl.loaded = look_up(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+               look_up(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+               look_up(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
+               look_up(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
+               look_up(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
+               look_up(library, "SDL_LockAudioDevice", sdl.LockAudioDevice) &&
+               look_up(library, "SDL_UnlockAudioDevice", sdl.UnlockAudioDevice);
+  return sdl;
+}
+
+// Loaded by the first open; every other call follows a successful open.
+const SdlAudio& sdl_audio() {
+  static const SdlAudio sdl = load_sdl();
+  return sdl;
+}
 
 }  // namespace
 
@@ -53,10 +97,11 @@ void feed(void* user, Uint8* stream, int length) {
 }
 
 uint32_t sdl_open(WaveOutDevice** out) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return WAVE_OUT_ERROR;
+  const SdlAudio& sdl = sdl_audio();
+  if (!sdl.loaded || sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) return WAVE_OUT_ERROR;
   auto* device = new (std::nothrow) WaveOutDevice;
   if (!device) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return WAVE_OUT_ERROR;
   }
   SDL_AudioSpec want{};
@@ -68,10 +113,10 @@ uint32_t sdl_open(WaveOutDevice** out) {
   want.userdata = device;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts, so the callback always sees our format.
-  device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device->id = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device->id == 0) {
     delete device;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return WAVE_OUT_ERROR;
   }
   *out = device;
@@ -84,13 +129,13 @@ uint32_t sdl_prepare(WaveOutDevice*, WaveHeader* header) {
 }
 
 uint32_t sdl_write(WaveOutDevice* device, WaveHeader* header) {
-  SDL_LockAudioDevice(device->id);
+  sdl_audio().LockAudioDevice(device->id);
   device->data = static_cast<const uint8_t*>(header->data);
   device->length = header->length;
   device->bytes.store(0, std::memory_order_relaxed);
   device->playing = true;
-  SDL_UnlockAudioDevice(device->id);
-  SDL_PauseAudioDevice(device->id, 0);
+  sdl_audio().UnlockAudioDevice(device->id);
+  sdl_audio().PauseAudioDevice(device->id, 0);
   return WAVE_OUT_OK;
 }
 
@@ -100,13 +145,13 @@ uint32_t sdl_position(WaveOutDevice* device, uint32_t* bytes) {
 }
 
 uint32_t sdl_reset(WaveOutDevice* device) {
-  SDL_PauseAudioDevice(device->id, 1);
-  SDL_LockAudioDevice(device->id);
+  sdl_audio().PauseAudioDevice(device->id, 1);
+  sdl_audio().LockAudioDevice(device->id);
   device->playing = false;
   device->data = nullptr;
   device->length = 0;
   device->bytes.store(0, std::memory_order_relaxed);
-  SDL_UnlockAudioDevice(device->id);
+  sdl_audio().UnlockAudioDevice(device->id);
   return WAVE_OUT_OK;
 }
 
@@ -116,9 +161,9 @@ uint32_t sdl_unprepare(WaveOutDevice* device, WaveHeader*) {
 }
 
 uint32_t sdl_close(WaveOutDevice* device) {
-  SDL_CloseAudioDevice(device->id);  // waits for SDL's audio thread to end
+  sdl_audio().CloseAudioDevice(device->id);  // waits for SDL's audio thread to end
   delete device;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_audio().QuitSubSystem(SDL_INIT_AUDIO);
   return WAVE_OUT_OK;
 }
 

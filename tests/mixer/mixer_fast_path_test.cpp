@@ -1,11 +1,14 @@
-// The paired fast path against the plain single-frame loop, and the reads of fast voices
-// across tiny loops (run under the sanitizer build to see that they stay inside the block).
+// Every mixer path (scalar, SSE2, AVX2) against the plain single-frame loop, and the reads of
+// fast voices across tiny loops (run under the sanitizer build to see that they stay inside
+// the block).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "mixer/mix_voice.h"
@@ -68,16 +71,21 @@ class RandomVoices {
       voice.position = one_in(8) ? loop_end : below(sample.length + 1);
     }
     voice.position_fraction = one_in(4) ? 0 : static_cast<uint32_t>(rng_());
-    voice.left_target = static_cast<int32_t>(below(256));
-    voice.right_target = static_cast<int32_t>(below(256));
+    // Silent voices (both targets 0) are most of what real songs mix.
+    const bool silent = one_in(3);
+    voice.left_target = silent ? 0 : static_cast<int32_t>(below(256));
+    voice.right_target = silent ? 0 : static_cast<int32_t>(below(256));
     voice.left_level = one_in(2) ? voice.left_target : static_cast<int32_t>(below(256));
     voice.right_level = one_in(2) ? voice.right_target : static_cast<int32_t>(below(256));
     voice.ramp_left_target = one_in(2) ? voice.left_target : static_cast<int32_t>(below(256));
     voice.ramp_right_target = voice.right_target;
     if (voice.left_level != voice.left_target || voice.right_level != voice.right_target) {
       voice.ramp_remaining = static_cast<int32_t>(below(RAMP_FRAMES + 1));
-      voice.ramp_left_increment = static_cast<float>(below(1000)) * 1e-5f;
-      voice.ramp_right_increment = -static_cast<float>(below(1000)) * 1e-5f;
+    }
+    // Also left over from a ramp that a note start cut short, on a voice that is not ramping.
+    if (voice.ramp_remaining != 0 || one_in(4)) {
+      voice.ramp_left_increment = one_in(3) ? 0.0f : static_cast<float>(below(1000)) * 1e-5f;
+      voice.ramp_right_increment = one_in(3) ? 0.0f : -static_cast<float>(below(1000)) * 1e-5f;
     }
     return voice;
   }
@@ -88,7 +96,22 @@ class RandomVoices {
   std::mt19937_64 rng_;
 };
 
-TEST(MixerFastPath, MatchesTheSingleFrameLoopBitForBit) {
+struct PathCase {
+  const char* name;
+  MixPath path;
+};
+
+void PrintTo(const PathCase& path_case, std::ostream* out) {
+  *out << path_case.name;
+}
+
+class MixerPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(MixerPath, MatchesTheSingleFrameLoopBitForBit) {
+  const MixPath path = GetParam().path;
+  if (!mix_path_available(path)) {
+    GTEST_SKIP() << GetParam().name << " is not built in or this processor lacks it";
+  }
   RandomVoices random(20261222);
   std::vector<MixFrame> fast(1024);
   std::vector<MixFrame> plain(1024);
@@ -98,17 +121,31 @@ TEST(MixerFastPath, MatchesTheSingleFrameLoopBitForBit) {
     Voice plain_voice = fast_voice;
     for (int chunk = 0; chunk < 4; ++chunk) {
       const uint32_t frames = random.chunk_frames();
-      // Start from the same non-zero mix so the sums are compared, not only the products.
+      // Start from the same non-zero mix so the sums are compared, not only the products; never
+      // -0, which the player's cleared mix cannot hold and a skipped silent voice would keep.
       for (uint32_t k = 0; k < frames; ++k) {
-        fast[k] = plain[k] = MixFrame{static_cast<float>(k) * 0.37f, -static_cast<float>(k)};
+        fast[k] = plain[k] = MixFrame{static_cast<float>(k) * 0.37f, -0.5f - static_cast<float>(k)};
       }
-      mix_voice(fast_voice, fast.data(), frames);
+      mix_voice_on(path, fast_voice, fast.data(), frames);
       mix_voice_reference(plain_voice, plain.data(), frames);
       ASSERT_EQ(std::memcmp(fast.data(), plain.data(), frames * sizeof(MixFrame)), 0)
           << "round " << round << ", chunk " << chunk;
       ASSERT_TRUE(same_voice(fast_voice, plain_voice)) << "round " << round << ", chunk " << chunk;
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, MixerPath,
+                         testing::Values(PathCase{"scalar", MIX_PATH_SCALAR},
+                                         PathCase{"SSE2", MIX_PATH_SSE2},
+                                         PathCase{"AVX2", MIX_PATH_AVX2}),
+                         [](const testing::TestParamInfo<PathCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MixerFastPath, TheScalarPathIsAlwaysThere) {
+  EXPECT_TRUE(mix_path_available(MIX_PATH_SCALAR));
+  EXPECT_TRUE(mix_path_available(fastest_mix_path()));
 }
 
 TEST(MixerFastPath, FastVoicesAcrossTinyLoopsReadOnlyTheirOwnFrames) {

@@ -1,10 +1,13 @@
 #include "player/sources.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_file.h"
 
@@ -42,7 +45,8 @@ class SourceFixture : public testing::Test {
     ASSERT_GE(file_.file.file, 0);
   }
   void TearDown() override { FILE_SOURCE.close(file_); }
-  int64_t file_position() { return lseek(file_.file.file, 0, SEEK_CUR); }
+  // The reader's position (the descriptor's runs ahead by what the source has buffered).
+  int64_t file_position() { return FILE_SOURCE.seek(file_, 0, FILE_CURRENT); }
 
   TempFile bytes_file_{"ten_bytes.bin"};
   SourceState memory_;
@@ -108,6 +112,49 @@ TEST_F(SourceFixture, FileSeekGoesBackFromTheCurrentPosition) {
   uint8_t byte = UNTOUCHED;
   EXPECT_EQ(FILE_SOURCE.read(file_, &byte, 1), 1);
   EXPECT_EQ(byte, 2);
+}
+
+// Reads of every size, across the read-ahead buffer's edges and past the end, mixed with seeks
+// inside and outside what is buffered: every byte as in the file, every position as asked.
+TEST(FileSource, ReadsAndSeeksThroughTheReadAheadGiveTheFileAsItIs) {
+  std::mt19937 rng(2203);
+  std::vector<uint8_t> contents(3 * FILE_READ_AHEAD_BYTES + 123);
+  for (uint8_t& byte : contents) byte = static_cast<uint8_t>(rng());
+  const std::string path = testing::TempDir() + "vantorell_sources_read_ahead.bin";
+  {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(contents.data(), 1, contents.size(), out), contents.size());
+    std::fclose(out);
+  }
+  const int64_t size = static_cast<int64_t>(contents.size());
+  SourceState state;
+  FILE_SOURCE.open(state, path.c_str(), 0);
+  int64_t position = 0;
+  std::vector<uint8_t> got(2 * FILE_READ_AHEAD_BYTES + 7);
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t kind = rng() % 8;
+    if (kind == 0) {
+      const int32_t target = static_cast<int32_t>(rng() % (size + 100));
+      ASSERT_EQ(FILE_SOURCE.seek(state, target, FILE_BEGIN), target) << "step " << step;
+      position = target;
+    } else if (kind == 1) {
+      // Mostly near the reader, inside the buffer; now and then before the start of the file.
+      const int32_t offset = static_cast<int32_t>(rng() % 600) - 500;
+      const int64_t expected = position + offset < 0 ? -1 : position + offset;
+      ASSERT_EQ(FILE_SOURCE.seek(state, offset, FILE_CURRENT), expected) << "step " << step;
+      if (expected >= 0) position = expected;
+    } else {
+      const int32_t count = static_cast<int32_t>(kind == 2 ? rng() % got.size() : rng() % 40);
+      const int64_t available = std::max<int64_t>(0, std::min<int64_t>(count, size - position));
+      ASSERT_EQ(FILE_SOURCE.read(state, got.data(), count), available) << "step " << step;
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + available, contents.begin() + position))
+          << "step " << step << ", " << count << " bytes at " << position;
+      position += available;
+    }
+  }
+  FILE_SOURCE.close(state);
+  std::remove(path.c_str());
 }
 
 TEST(FileSource, AMissingFileReadsAsEmpty) {
