@@ -56,6 +56,13 @@ void count_tick(Song& song) {
   }
 }
 
+uint32_t finish_row(Song& song) {
+  const int32_t ticks = std::max(song.speed + song.pattern_delay, int32_t{1});
+  song.tick = 0;
+  song.pattern_delay = 0;
+  return static_cast<uint32_t>(ticks);
+}
+
 bool run_due_tick(Sequencer& sequencer, bool no_loop) {
   Song& song = sequencer.song;
   if (song.tick == 0) {

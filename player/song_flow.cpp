@@ -1,0 +1,121 @@
+#include "player/song_flow.h"
+
+#include "module/effect_numbers.h"
+#include "player/prepare_playback.h"
+#include "player/song_clock.h"
+#include "sequencer/channel.h"
+#include "sequencer/effects.h"
+#include "sequencer/nibbles.h"
+#include "sequencer/pattern_cells.h"
+
+namespace {
+
+// The row-start effects that write the clock's fields (next_order, next_row, speed,
+// frames_per_tick, pattern_delay) or a channel's loop. No later-tick effect writes any of them.
+bool steers_flow(const Cell& cell) {
+  switch (cell.effect) {
+    case EFFECT_POSITION_JUMP:
+    case EFFECT_PATTERN_BREAK:
+    case EFFECT_SPEED_TEMPO:
+      return true;
+    case EFFECT_EXTENDED: {
+      const uint8_t command = high_nibble(cell.parameter);
+      return command == EXTENDED_PATTERN_LOOP || command == EXTENDED_PATTERN_DELAY;
+    }
+    default:
+      return false;
+  }
+}
+
+bool is_pattern_loop_back(const Cell& cell) {
+  return cell.effect == EFFECT_EXTENDED && high_nibble(cell.parameter) == EXTENDED_PATTERN_LOOP &&
+         low_nibble(cell.parameter) != 0;
+}
+
+}  // namespace
+
+FlowCells::FlowCells(const Song& song) : patterns_(song.pattern_count) {
+  std::vector<bool> named(song.pattern_count, false);
+  for (uint32_t o = 0; o < song.song_length; ++o) named[song.order_table[o]] = true;
+  for (uint32_t p = 0; p < song.pattern_count; ++p) {
+    if (!named[p]) continue;
+    const Pattern& pattern = song.patterns[p];
+    PatternCells& found = patterns_[p];
+    for (int32_t row = 0; row < pattern.row_count; ++row) {
+      for (uint32_t c = 0; c < song.channel_count; ++c) {
+        const Cell& cell = cell_at(song, pattern, row, c);
+        if (!steers_flow(cell)) continue;
+        // Row offsets only for patterns that need them: most patterns steer nothing.
+        if (found.row_first.empty()) found.row_first.assign(pattern.row_count + 1, 0);
+        found.cells.push_back({c, cell});
+      }
+      if (!found.row_first.empty()) found.row_first[row + 1] = found.cells.size();
+    }
+  }
+}
+
+std::span<const FlowCell> FlowCells::of_row(uint32_t pattern, int32_t row) const {
+  const PatternCells& found = patterns_[pattern];
+  if (found.row_first.empty()) return {};
+  const uint32_t first = found.row_first[row];
+  return {found.cells.data() + first, found.row_first[row + 1] - first};
+}
+
+void start_flow(FlowState& flow, const Song& song) {
+  flow.song = song;
+  start_song_clock(flow.song);
+  for (FlowLoop& loop : flow.loops) loop = {0, 0};
+}
+
+bool begin_flow_row(FlowState& flow) {
+  Song& song = flow.song;
+  if (!begin_row(song)) return false;
+  if (song.row < 0 || song.row >= current_pattern(song).row_count) song.row = 0;
+  return true;
+}
+
+FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
+  Song& song = flow.song;
+  const Pattern& pattern = current_pattern(song);
+  bool jump_seen = false;
+  bool loop_jumped = false;
+  // The handlers see what row processing hands them; the flow effects use only the song, the
+  // parameter and the channel's loop.
+  Channel channel{};
+  Sample sample{};
+  for (const FlowCell& steering : cells.of_row(song.order_table[song.order], song.row)) {
+    const Cell& cell = steering.cell;
+    FlowLoop& loop = flow.loops[steering.channel];
+    channel.loop_row = loop.row;
+    channel.loop_count = loop.count;
+    RowEffectContext context{song,
+                             channel,
+                             cell,
+                             cell.parameter,
+                             high_nibble(cell.parameter),
+                             low_nibble(cell.parameter),
+                             empty_instrument,
+                             sample,
+                             0,
+                             0,
+                             0,
+                             jump_seen};
+    ROW_EFFECT_HANDLERS[cell.effect - 1](context);
+    loop = {channel.loop_row, channel.loop_count};
+    if (is_pattern_loop_back(cell) && loop.count != 0) loop_jumped = true;
+  }
+  plan_next_row(song, pattern, true);
+  return {finish_row(song), loop_jumped};
+}
+
+bool same_flow(const FlowState& a, const FlowState& b) {
+  const Song& x = a.song;
+  const Song& y = b.song;
+  if (x.order != y.order || x.row != y.row || x.speed != y.speed ||
+      x.pattern_delay != y.pattern_delay || x.frames_per_tick != y.frames_per_tick ||
+      x.next_order != y.next_order || x.next_row != y.next_row || x.tick != y.tick)
+    return false;
+  for (uint32_t c = 0; c < x.channel_count; ++c)
+    if (a.loops[c] != b.loops[c]) return false;
+  return true;
+}
