@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "apps/live_line.h"
 #include "apps/terminal.h"
@@ -33,30 +35,52 @@ ModuleChoice choose_module(const Options& options) {
   return {options.file, 0, PLAY_FROM_FILE, options.file};
 }
 
-// The name and length of the song, from a load of its own so the playing one is not touched.
-struct Summary {
-  std::string name;
-  uint64_t frames = 0;  // once through: to the end or the first repeat
-  uint32_t total_ms = 0;
-};
+// Song time measured before playing starts; a song longer than this has its length found on
+// a thread of its own while it plays, long before it could reach its end.
+constexpr uint64_t FIRST_LOOK_FRAMES = uint64_t{10} * OUTPUT_RATE;
 
-bool summarize(const ModuleChoice& module, Summary& summary, LoadError& error) {
-  Heap* heap = heap_create(MAX_HEAP_BYTES);
-  if (!heap) {
-    std::snprintf(error.text, sizeof error.text, "out of memory");
-    return false;
+// The name and length of the song, from a load of its own so the playing one is not touched.
+class Summary {
+ public:
+  ~Summary() {
+    cancel_.store(true, std::memory_order_relaxed);
+    if (pass_.joinable()) pass_.join();
+    if (heap_) heap_destroy(heap_);
   }
-  Song song{};
-  bool loaded =
-      load_song(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
-  if (loaded) {
-    summary.name = song.name;
-    summary.frames = song_duration(song).frames;
-    summary.total_ms = static_cast<uint32_t>(summary.frames / FRAMES_PER_MS);
+
+  bool load(const ModuleChoice& module, LoadError& error) {
+    heap_ = heap_create(MAX_HEAP_BYTES);
+    if (!heap_) {
+      std::snprintf(error.text, sizeof error.text, "out of memory");
+      return false;
+    }
+    if (!load_song(song_, heap_, module.source, module.size_or_module, module.flags, &error))
+      return false;
+    name = song_.name;
+    const SongDuration first = song_duration(song_, FIRST_LOOK_FRAMES);
+    if (!first.capped) {
+      frames_.store(first.frames, std::memory_order_relaxed);
+    } else {
+      pass_ = std::thread([this] {
+        const SongDuration whole = song_duration(song_, MAX_DURATION_FRAMES, &cancel_);
+        frames_.store(whole.frames, std::memory_order_release);
+      });
+    }
+    return true;
   }
-  heap_destroy(heap);
-  return loaded;
-}
+
+  // Once through: to the end or the first repeat; 0 while not known yet.
+  uint64_t frames() const { return frames_.load(std::memory_order_acquire); }
+
+  std::string name;
+
+ private:
+  Heap* heap_ = nullptr;
+  Song song_{};
+  std::thread pass_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<uint64_t> frames_{0};
+};
 
 struct Control {
   int volume;
@@ -102,15 +126,17 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   const ModuleChoice module = choose_module(options);
   Summary summary;
   LoadError error{};
-  if (!summarize(module, summary, error)) {
+  if (!summary.load(module, error)) {
     std::fprintf(err, "vantorell-play: %s: %s\n", module.label, error.text);
     return 1;
   }
 
   Control control{options.volume, options.paused, false};
   player_set_volume(control.volume);
-  // A song that loops back ends where its length was measured, as --wav does.
-  player_end_after(options.loop ? 0 : summary.frames);
+  // A song that loops back ends where its length was measured, as --wav does; a length still
+  // being found is set once it is known.
+  uint64_t total_frames = summary.frames();
+  player_end_after(options.loop ? 0 : total_frames);
   uint32_t flags =
       module.flags | (options.loop ? 0 : PLAY_NO_LOOP) | (options.paused ? PLAY_PAUSED : 0);
   if (!player_play(module.source, module.size_or_module, flags)) {
@@ -125,11 +151,14 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   const bool live_line = isatty(fileno(out)) != 0;
   terminal_begin();
   while (!control.quit && !terminal_interrupted() && player_playing()) {
+    if (total_frames == 0 && (total_frames = summary.frames()) != 0 && !options.loop)
+      player_end_playing_after(total_frames);
     const uint32_t time_ms = player_get_time();
     if (live_line) {
       const uint32_t position = player_get_position();
       LiveView view{time_ms,
-                    summary.total_ms,
+                    total_frames != 0,
+                    static_cast<uint32_t>(total_frames / FRAMES_PER_MS),
                     position >> POSITION_ORDER_SHIFT,
                     position & POSITION_ROW_MASK,
                     player_get_levels(),

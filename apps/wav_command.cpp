@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -76,9 +77,9 @@ int wav_command(const Options& options, std::FILE* err) {
   if (options.loop) {
     frames = asked;
   } else {
-    // Measured before rendering: the replay changes finetunes for a moment and puts them back.
-    frames = song_duration(player->sequencer.song).frames;
-    if (options.seconds > 0 && asked < frames) frames = asked;  // 0 seconds: not given
+    // A length asked for bounds the pass too (0 seconds: not given).
+    const uint64_t ceiling = options.seconds > 0 ? asked : MAX_DURATION_FRAMES;
+    frames = std::min(song_duration(player->sequencer.song, ceiling).frames, ceiling);
   }
   if (frames > MAX_WAV_FRAMES) {
     unload_module(*player);

@@ -18,7 +18,7 @@ void reset_song_end(PlayerState& player) {
   player.song_ended = false;
   player.frames_rendered = 0;
   player.end_frame = 0;
-  player.song_frame_limit = NO_OUTPUT_END;
+  player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
   player.output_frames = 0;
   player.end_output_frame = NO_OUTPUT_END;
