@@ -7,13 +7,13 @@
 #include <thread>
 
 #include "apps/live_line.h"
+#include "apps/module_input.h"
 #include "apps/terminal.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/player.h"
 #include "player/player_state.h"
 #include "player/song_duration.h"
-#include "resources/builtin_module.h"
 #include "sequencer/tempo.h"
 
 namespace {
@@ -22,18 +22,6 @@ constexpr int REFRESH_MS = 100;  // the line is redrawn about ten times a second
 constexpr int MIN_VOLUME = 1;
 constexpr uint64_t FRAMES_PER_MS = OUTPUT_RATE / 1000;
 constexpr int KEY_CTRL_C = 3;
-
-struct ModuleChoice {
-  const void* source;
-  uintptr_t size_or_module;
-  uint32_t flags;
-  const char* label;  // for messages
-};
-
-ModuleChoice choose_module(const Options& options) {
-  if (options.builtin) return {BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, "built-in"};
-  return {options.file, 0, PLAY_FROM_FILE, options.file};
-}
 
 // Song time measured before playing starts; a song longer than this has its length found on
 // a thread of its own while it plays, long before it could reach its end.
@@ -48,7 +36,7 @@ class Summary {
     if (heap_) heap_destroy(heap_);
   }
 
-  bool load(const ModuleChoice& module, LoadError& error) {
+  bool load(const ModuleInput& module, LoadError& error) {
     heap_ = heap_create(MAX_HEAP_BYTES);
     if (!heap_) {
       std::snprintf(error.text, sizeof error.text, "out of memory");
@@ -123,7 +111,12 @@ void handle_key(int key, Control& control) {
 }  // namespace
 
 int live_command(const Options& options, std::FILE* out, std::FILE* err) {
-  const ModuleChoice module = choose_module(options);
+  ModuleInput module;
+  std::string reason;
+  if (!open_module_input(options, module, reason)) {
+    std::fprintf(err, "vantorell-play: %s: %s\n", module.label, reason.c_str());
+    return 1;
+  }
   Summary summary;
   LoadError error{};
   if (!summary.load(module, error)) {

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "apps/module_input.h"
 #include "apps/song_time.h"
 #include "apps/wav_writer.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "player/song_duration.h"
-#include "resources/builtin_module.h"
 #include "sequencer/tempo.h"
 
 namespace {
@@ -63,14 +63,15 @@ int fail(std::FILE* err, const char* label, const char* reason) {
 }  // namespace
 
 int wav_command(const Options& options, std::FILE* err) {
-  const char* label = options.builtin ? "built-in module" : options.file;
-  const void* source = options.builtin ? static_cast<const void*>(BUILTIN_MODULE) : options.file;
-  const uintptr_t size = options.builtin ? BUILTIN_MODULE_SIZE : 0;
-  const uint32_t flags =
-      (options.builtin ? PLAY_FROM_MEMORY : PLAY_FROM_FILE) | (options.loop ? 0 : PLAY_NO_LOOP);
+  ModuleInput input;
+  std::string reason;
+  if (!open_module_input(options, input, reason)) return fail(err, input.label, reason.c_str());
+  const char* label = input.label;
+  const uint32_t flags = input.flags | (options.loop ? 0 : PLAY_NO_LOOP);
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
-  if (!prepare_playback(*player, source, size, flags, &error)) return fail(err, label, error.text);
+  if (!prepare_playback(*player, input.source, input.size_or_module, flags, &error))
+    return fail(err, label, error.text);
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
