@@ -103,19 +103,23 @@ Repeat circle_start(const Song& song, const FlowCells& cells, uint64_t period) {
   return {ahead.index, ahead.frames};
 }
 
-// The first row start at or before `last` whose whole flow state has been seen before, if any.
-// The watch catches a walk that circles before 3 x its first repeat + 1 row starts.
-std::optional<Repeat> first_repeat(const Song& song, const FlowCells& cells, uint64_t last) {
-  FlowWalk walk(song);
-  RepeatWatch watch;
-  if (!walk.begin()) return std::nullopt;
-  const uint64_t horizon = 3 * last + 1;
-  while (!watch.seen_again(walk.flow, walk.index)) {
-    if (walk.index >= horizon || !walk.step(cells)) return std::nullopt;
+// The first row start at or before `last` whose whole flow state has been seen before, if any,
+// given `anchor`, a row start of the same walk after `last` or at it. Were there one, the walk
+// would circle from it on, in a circle no longer than `last` rows, which the anchor lies on:
+// so the anchor comes back within `last` rows, after exactly one circle.
+std::optional<Repeat> repeat_up_to(const Song& song, const FlowCells& cells,
+                                   const FlowState& anchor, uint64_t last) {
+  auto walk = std::make_unique<FlowState>(anchor);
+  for (uint64_t rows = 1; rows <= last; ++rows) {
+    run_flow_row(*walk, cells);
+    if (!begin_flow_row(*walk)) return std::nullopt;
+    if (same_flow(*walk, anchor)) {
+      const Repeat repeat = circle_start(song, cells, rows);
+      if (repeat.index > last) return std::nullopt;
+      return repeat;
+    }
   }
-  const Repeat repeat = circle_start(song, cells, watch.period());
-  if (repeat.index > last) return std::nullopt;
-  return repeat;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -172,10 +176,9 @@ SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
   }
   // A state seen before at an earlier row start, which the watch was too late to see, ends
   // the song there instead.
-  if (forgot) {
-    const std::optional<Repeat> repeat = first_repeat(song, cells, row_index);
-    if (repeat && (repeat->index < row_index || result.capped))
-      return {repeat->frames, true, false};
+  if (forgot && (!result.capped || begin_flow_row(state))) {
+    const std::optional<Repeat> repeat = repeat_up_to(song, cells, state, row_index);
+    if (repeat) return {repeat->frames, true, false};
   }
   return result;
 }

@@ -3,8 +3,7 @@
 #include "module/effect_numbers.h"
 #include "player/prepare_playback.h"
 #include "player/song_clock.h"
-#include "sequencer/channel.h"
-#include "sequencer/effects.h"
+#include "sequencer/extended_effects.h"
 #include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
 
@@ -47,7 +46,10 @@ FlowCells::FlowCells(const Song& song) : patterns_(song.pattern_count) {
         if (!steers_flow(cell)) continue;
         // Row offsets only for patterns that need them: most patterns steer nothing.
         if (found.row_first.empty()) found.row_first.assign(pattern.row_count + 1, 0);
-        found.cells.push_back({c, cell});
+        const RowEffectHandler handler = cell.effect == EFFECT_EXTENDED
+                                             ? EXTENDED_ROW_HANDLERS[high_nibble(cell.parameter)]
+                                             : ROW_EFFECT_HANDLERS[cell.effect - 1];
+        found.cells.push_back({c, cell, handler});
       }
       if (!found.row_first.empty()) found.row_first[row + 1] = found.cells.size();
     }
@@ -64,7 +66,8 @@ std::span<const FlowCell> FlowCells::of_row(uint32_t pattern, int32_t row) const
 void start_flow(FlowState& flow, const Song& song) {
   flow.song = song;
   start_song_clock(flow.song);
-  for (FlowLoop& loop : flow.loops) loop = {0, 0};
+  for (Channel& channel : flow.channels) channel = Channel{};
+  flow.handler_sample = Sample{};
 }
 
 bool begin_flow_row(FlowState& flow) {
@@ -79,15 +82,9 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
   const Pattern& pattern = current_pattern(song);
   bool jump_seen = false;
   bool loop_jumped = false;
-  // The handlers see what row processing hands them; the flow effects use only the song, the
-  // parameter and the channel's loop.
-  Channel channel{};
-  Sample sample{};
   for (const FlowCell& steering : cells.of_row(song.order_table[song.order], song.row)) {
     const Cell& cell = steering.cell;
-    FlowLoop& loop = flow.loops[steering.channel];
-    channel.loop_row = loop.row;
-    channel.loop_count = loop.count;
+    Channel& channel = flow.channels[steering.channel];
     RowEffectContext context{song,
                              channel,
                              cell,
@@ -95,14 +92,13 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
                              high_nibble(cell.parameter),
                              low_nibble(cell.parameter),
                              empty_instrument,
-                             sample,
+                             flow.handler_sample,
                              0,
                              0,
                              0,
                              jump_seen};
-    ROW_EFFECT_HANDLERS[cell.effect - 1](context);
-    loop = {channel.loop_row, channel.loop_count};
-    if (is_pattern_loop_back(cell) && loop.count != 0) loop_jumped = true;
+    steering.handler(context);
+    if (is_pattern_loop_back(cell) && channel.loop_count != 0) loop_jumped = true;
   }
   plan_next_row(song, pattern, true);
   return {finish_row(song), loop_jumped};
@@ -116,6 +112,8 @@ bool same_flow(const FlowState& a, const FlowState& b) {
       x.next_order != y.next_order || x.next_row != y.next_row || x.tick != y.tick)
     return false;
   for (uint32_t c = 0; c < x.channel_count; ++c)
-    if (a.loops[c] != b.loops[c]) return false;
+    if (a.channels[c].loop_row != b.channels[c].loop_row ||
+        a.channels[c].loop_count != b.channels[c].loop_count)
+      return false;
   return true;
 }

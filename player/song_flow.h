@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "module/song.h"
+#include "sequencer/channel.h"
+#include "sequencer/effects.h"
 
-// A cell that steers the flow, with its channel.
+// A cell that steers the flow, with its channel and the row-start handler that row processing
+// runs for it (for effect E, the handler of its command, which effect E's own passes it to).
 struct FlowCell {
   uint32_t channel;
   Cell cell;
+  RowEffectHandler handler;
 };
 
 // The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
@@ -31,17 +35,13 @@ class FlowCells {
   std::vector<PatternCells> patterns_;
 };
 
-// A channel's pattern loop: the only channel state the flow depends on.
-struct FlowLoop {
-  int32_t row;
-  int32_t count;
-  bool operator==(const FlowLoop&) const = default;
-};
-
 // Everything the rest of the flow depends on, as it stands at a row start.
 struct FlowState {
   Song song;  // the module's header values, order table and patterns; the clock's fields
-  FlowLoop loops[MAX_CHANNELS];
+  // What the effect handlers are handed: of a channel only its pattern loop (loop_row,
+  // loop_count) takes part in the flow; the rest stays as start_flow leaves it.
+  Channel channels[MAX_CHANNELS];
+  Sample handler_sample;
 };
 
 // The state at the song's start, as the player starts the song clock (speed, tempo, loops
