@@ -206,7 +206,7 @@ XmModule random_flow_module(std::mt19937& random) {
     orders.push_back(static_cast<uint8_t>(pick(0, patterns - 1)));
   XmModule module = module_of_patterns(rows, orders, static_cast<uint16_t>(pick(0, 8)),
                                        static_cast<uint16_t>(pick(32, 255)));
-  module.channels = static_cast<uint16_t>(pick(1, 4));
+  module.channels = static_cast<uint16_t>(pick(1, 6));
   module.restart = static_cast<uint16_t>(pick(0, 5));
   module.instruments.push_back(square_instrument());
   const uint8_t song_length = static_cast<uint8_t>(orders.size());
@@ -304,6 +304,46 @@ TEST(SongDuration, ARepeatBeforeTheCeilingEndsTheSongEvenWhenTheWatchWouldSeeItL
   const SongDuration short_of_it = song_duration(loaded.song, 45 * TICK);
   EXPECT_TRUE(short_of_it.capped);
   EXPECT_EQ(short_of_it.frames, 45 * TICK);
+}
+
+TEST(SongDuration, ManySteeringCellsInOneRowActInChannelOrder) {
+  struct RowCase {
+    const char* what;
+    std::vector<XmCell> row0;
+    uint64_t frames;  // the whole song, which then ends
+  };
+  const RowCase cases[] = {
+      {"the delay reads the speed of its moment, the row ends at the last speed",
+       {{0, 0, 0, EFFECT_SPEED_TEMPO, 2},
+        {0, 0, 0, EFFECT_EXTENDED, 0xE1},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 4},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 3}},
+       (3 + 2 + 3 * 3 + 4 * 3) * TICK},
+      {"the last delay and the last tempo count",
+       {{0, 0, 0, EFFECT_EXTENDED, 0xE3},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 0x20},
+        {0, 0, 0, EFFECT_EXTENDED, 0xE1},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 0x7D}},
+       (2 + 3 + 4) * TICK},
+      {"a break after a jump takes the jump's order",
+       {{0, 0, 0, EFFECT_PATTERN_BREAK, 0x01},
+        {0, 0, 0, EFFECT_POSITION_JUMP, 1},
+        {0, 0, 0, EFFECT_PATTERN_BREAK, 0x02},
+        {0, 0, 0, EFFECT_PATTERN_BREAK, 0x03}},
+       2 * TICK},  // order 0 row 0, then order 1 row 3, the last
+  };
+  for (const RowCase& c : cases) {
+    // Speed 1; order 0 plays pattern 0 (4 rows), order 1 pattern 1 (4 rows).
+    XmModule module = module_of_patterns({4, 4}, {0, 1}, 1);
+    module.channels = 4;
+    for (size_t ch = 0; ch < c.row0.size(); ++ch) module.patterns[0].at(0, ch) = c.row0[ch];
+    LoadedPlayer loaded(module);
+    ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+    const SongDuration duration = song_duration(loaded.song);
+    const SongDuration replayed = full_replay_duration(loaded.song);
+    EXPECT_EQ(duration.frames, replayed.frames) << c.what;
+    EXPECT_EQ(duration.frames, c.frames) << c.what;
+  }
 }
 
 TEST(SongDuration, ALowerCeilingCutsTheFlowOffThere) {
