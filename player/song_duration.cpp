@@ -36,8 +36,9 @@ class PlayedRows {
 };
 
 // Watches the row starts of one walk for a state seen before, keeping a single saved state
-// that moves on after 1, 2, 4, 8 ... rows: once the walk circles, the saved state lies on the
-// circle before the window is longer than the circle, and the first match gives its length.
+// that moves on after 1, 2, 4, 8 ... rows. Once the walk circles, a saved state comes to lie
+// on the circle with a window at least as long as the circle, and the first match then gives
+// the circle's length; that happens before 3 x the first repeat + 1 row starts.
 class RepeatWatch {
  public:
   // True when the state at row start `index` equals the saved one; period() is then the

@@ -20,11 +20,12 @@ struct FlowCell {
 };
 
 // The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
-// Every other cell leaves the flow as it is, so a row without one costs nothing to replay.
+// Every other cell leaves the flow as it is, so a row without one costs nothing to replay; of a
+// row's steering cells only those whose writes outlast the row or are read in it are kept.
 class FlowCells {
  public:
   explicit FlowCells(const Song& song);
-  // The steering cells of `row` (below the pattern's row_count) of pattern `pattern`.
+  // The kept steering cells of `row` (below the pattern's row_count) of pattern `pattern`.
   std::span<const FlowCell> of_row(uint32_t pattern, int32_t row) const;
 
  private:
