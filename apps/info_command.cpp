@@ -1,7 +1,9 @@
 #include "apps/info_command.h"
 
 #include <cstring>
+#include <string>
 
+#include "apps/module_input.h"
 #include "apps/output_streams.h"
 #include "apps/printable_text.h"
 #include "apps/song_time.h"
@@ -9,7 +11,6 @@
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/sources.h"
-#include "resources/builtin_module.h"
 
 namespace {
 
@@ -85,7 +86,14 @@ void print_module(std::FILE* out, const Song& song) {
 }
 
 int info_command(const Options& options, std::FILE* out, std::FILE* err) {
-  const char* label = options.builtin ? "built-in module" : options.file;
+  ModuleInput input;
+  std::string reason;
+  if (!open_module_input(options, input, reason)) {
+    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, input.label).c_str(),
+                 reason.c_str());
+    return 1;
+  }
+  const char* label = input.label;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
   if (!heap) {
     std::fprintf(err, "vantorell-play: %s: out of memory\n", printable_for(err, label).c_str());
@@ -94,9 +102,7 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   Song song{};
   LoadError error{};
   const uint32_t loaded =
-      options.builtin
-          ? load_song(song, heap, BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, &error)
-          : load_song(song, heap, options.file, 0, PLAY_FROM_FILE, &error);
+      load_song(song, heap, input.source, input.size_or_module, input.flags, &error);
   if (loaded) {
     print_module(out, song);
     print_duration(out, song);

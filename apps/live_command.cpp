@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "apps/live_line.h"
+#include "apps/module_input.h"
 #include "apps/output_streams.h"
 #include "apps/printable_text.h"
 #include "apps/stop_signals.h"
@@ -14,7 +17,6 @@
 #include "player/player.h"
 #include "player/player_state.h"
 #include "player/song_duration.h"
-#include "resources/builtin_module.h"
 #include "sequencer/tempo.h"
 
 namespace {
@@ -24,42 +26,52 @@ constexpr int MIN_VOLUME = 1;
 constexpr uint64_t FRAMES_PER_MS = OUTPUT_RATE / 1000;
 constexpr int KEY_CTRL_C = 3;
 
-struct ModuleChoice {
-  const void* source;
-  uintptr_t size_or_module;
-  uint32_t flags;
-  const char* label;  // for messages
-};
-
-ModuleChoice choose_module(const Options& options) {
-  if (options.builtin) return {BUILTIN_MODULE, BUILTIN_MODULE_SIZE, PLAY_FROM_MEMORY, "built-in"};
-  return {options.file, 0, PLAY_FROM_FILE, options.file};
-}
+// Song time measured before playing starts; a song longer than this has its length found on
+// a thread of its own while it plays, long before it could reach its end.
+constexpr uint64_t FIRST_LOOK_FRAMES = uint64_t{10} * OUTPUT_RATE;
 
 // The name and length of the song, from a load of its own so the playing one is not touched.
-struct Summary {
-  std::string name;
-  uint64_t frames = 0;  // once through: to the end or the first repeat
-  uint32_t total_ms = 0;
-};
+class Summary {
+ public:
+  ~Summary() {
+    cancel_.store(true, std::memory_order_relaxed);
+    if (pass_.joinable()) pass_.join();
+    if (heap_) heap_destroy(heap_);
+  }
 
-bool summarize(const ModuleChoice& module, Summary& summary, LoadError& error) {
-  Heap* heap = heap_create(MAX_HEAP_BYTES);
-  if (!heap) {
-    std::snprintf(error.text, sizeof error.text, "out of memory");
-    return false;
+  bool load(const ModuleInput& module, LoadError& error) {
+    heap_ = heap_create(MAX_HEAP_BYTES);
+    if (!heap_) {
+      std::snprintf(error.text, sizeof error.text, "out of memory");
+      return false;
+    }
+    if (!load_song(song_, heap_, module.source, module.size_or_module, module.flags, &error))
+      return false;
+    name = song_.name;
+    const SongDuration first = song_duration(song_, FIRST_LOOK_FRAMES);
+    if (!first.capped) {
+      frames_.store(first.frames, std::memory_order_relaxed);
+    } else {
+      pass_ = std::thread([this] {
+        const SongDuration whole = song_duration(song_, MAX_DURATION_FRAMES, &cancel_);
+        frames_.store(whole.frames, std::memory_order_release);
+      });
+    }
+    return true;
   }
-  Song song{};
-  bool loaded =
-      load_song(song, heap, module.source, module.size_or_module, module.flags, &error) != 0;
-  if (loaded) {
-    summary.name = song.name;
-    summary.frames = song_duration(song).frames;
-    summary.total_ms = static_cast<uint32_t>(summary.frames / FRAMES_PER_MS);
-  }
-  heap_destroy(heap);
-  return loaded;
-}
+
+  // Once through: to the end or the first repeat; 0 while not known yet.
+  uint64_t frames() const { return frames_.load(std::memory_order_acquire); }
+
+  std::string name;
+
+ private:
+  Heap* heap_ = nullptr;
+  Song song_{};
+  std::thread pass_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<uint64_t> frames_{0};
+};
 
 struct Control {
   int volume;
@@ -102,19 +114,27 @@ void handle_key(int key, Control& control) {
 }  // namespace
 
 int live_command(const Options& options, std::FILE* out, std::FILE* err) {
-  const ModuleChoice module = choose_module(options);
+  ModuleInput module;
+  std::string reason;
+  if (!open_module_input(options, module, reason)) {
+    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, module.label).c_str(),
+                 reason.c_str());
+    return 1;
+  }
   Summary summary;
   LoadError error{};
   const std::string label = printable_for(err, module.label);
-  if (!summarize(module, summary, error)) {
+  if (!summary.load(module, error)) {
     std::fprintf(err, "vantorell-play: %s: %s\n", label.c_str(), error.text);
     return 1;
   }
 
   Control control{options.volume, options.paused, false};
   player_set_volume(control.volume);
-  // A song that loops back ends where its length was measured, as --wav does.
-  player_end_after(options.loop ? 0 : summary.frames);
+  // A song that loops back ends where its length was measured, as --wav does; a length still
+  // being found is set once it is known.
+  uint64_t total_frames = summary.frames();
+  player_end_after(options.loop ? 0 : total_frames);
   uint32_t flags =
       module.flags | (options.loop ? 0 : PLAY_NO_LOOP) | (options.paused ? PLAY_PAUSED : 0);
   if (!player_play(module.source, module.size_or_module, flags)) {
@@ -134,11 +154,14 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   const bool live_line = isatty(fileno(out)) != 0;
   terminal_begin();
   while (!control.quit && !terminal_interrupted() && player_playing()) {
+    if (total_frames == 0 && (total_frames = summary.frames()) != 0 && !options.loop)
+      player_end_playing_after(total_frames);
     const uint32_t time_ms = player_get_time();
     if (live_line) {
       const uint32_t position = player_get_position();
       LiveView view{time_ms,
-                    summary.total_ms,
+                    total_frames != 0,
+                    static_cast<uint32_t>(total_frames / FRAMES_PER_MS),
                     position >> POSITION_ORDER_SHIFT,
                     position & POSITION_ROW_MASK,
                     player_get_levels(),

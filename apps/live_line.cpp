@@ -13,6 +13,7 @@ constexpr uint32_t LEVEL_MASK = 0xFFFF;
 // Music averages far below full scale; a bar that reaches its end at a mean of a quarter of
 // full scale shows quiet and loud passages apart.
 constexpr double LEVEL_FULL_BAR = 8192.0;
+constexpr const char* UNKNOWN_TOTAL = "-:--.-";
 
 std::string clock_text(uint32_t ms) {
   char text[32];
@@ -39,7 +40,8 @@ int level_bar_cells(uint32_t level) {
 std::string format_live_line(const LiveView& view) {
   char position[48];
   std::snprintf(position, sizeof position, "order %02u row %02u", view.order, view.row);
-  std::string line = "  " + clock_text(view.time_ms) + " / " + clock_text(view.total_ms) + "  " +
+  std::string line = "  " + clock_text(view.time_ms) + " / " +
+                     (view.total_known ? clock_text(view.total_ms) : UNKNOWN_TOTAL) + "  " +
                      position + "  L " + bar(view.levels >> LEVEL_SHIFT) + " R " +
                      bar(view.levels & LEVEL_MASK) + "  vol " + std::to_string(view.volume);
   if (view.paused) line += "  paused";

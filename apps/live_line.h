@@ -7,6 +7,7 @@
 
 struct LiveView {
   uint32_t time_ms;   // song time heard
+  bool total_known;   // false while the song's length is still being found
   uint32_t total_ms;  // the whole song, once through
   uint32_t order;
   uint32_t row;
@@ -18,7 +19,8 @@ struct LiveView {
 constexpr int LEVEL_BAR_WIDTH = 16;
 
 // One line without a newline, e.g.
-// "  0:12.3 / 1:45.0  order 03 row 17  L [#####-----------] R [####------------]  vol 64"
+// "  0:12.3 / 1:45.0  order 03 row 17  L [#####-----------] R [####------------]  vol 64",
+// with "-:--.-" for a total not known yet
 std::string format_live_line(const LiveView& view);
 
 // Characters of a level bar that are lit for a mean level of 0..32768.

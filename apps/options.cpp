@@ -125,7 +125,7 @@ const char* const USAGE[] = {
     "       vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE",
     "       vantorell-play --help",
     "",
-    "Reads an XM (FastTracker 2) module.",
+    "Reads an XM (FastTracker 2) module; FILE - reads it from standard input.",
     "",
     "  (no mode)   play FILE through the audio device until the song has been heard once;",
     "              keys: space pause/resume, + and - volume, q or Ctrl-C quit",

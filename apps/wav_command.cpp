@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/module_input.h"
 #include "apps/printable_text.h"
 #include "apps/song_time.h"
 #include "apps/staged_file.h"
@@ -19,7 +21,6 @@
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "player/song_duration.h"
-#include "resources/builtin_module.h"
 #include "sequencer/tempo.h"
 
 namespace {
@@ -120,23 +121,24 @@ int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE
 }  // namespace
 
 int wav_command(const Options& options, std::FILE* err) {
-  const char* label = options.builtin ? "built-in module" : options.file;
-  const void* source = options.builtin ? static_cast<const void*>(BUILTIN_MODULE) : options.file;
-  const uintptr_t size = options.builtin ? BUILTIN_MODULE_SIZE : 0;
-  const uint32_t flags =
-      (options.builtin ? PLAY_FROM_MEMORY : PLAY_FROM_FILE) | (options.loop ? 0 : PLAY_NO_LOOP);
+  ModuleInput input;
+  std::string reason;
+  if (!open_module_input(options, input, reason)) return fail(err, input.label, reason.c_str());
+  const char* label = input.label;
+  const uint32_t flags = input.flags | (options.loop ? 0 : PLAY_NO_LOOP);
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
-  if (!prepare_playback(*player, source, size, flags, &error)) return fail(err, label, error.text);
+  if (!prepare_playback(*player, input.source, input.size_or_module, flags, &error))
+    return fail(err, label, error.text);
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
   if (options.loop) {
     frames = asked;
   } else {
-    // Measured before rendering: the replay changes finetunes for a moment and puts them back.
-    frames = song_duration(player->sequencer.song).frames;
-    if (options.seconds > 0 && asked < frames) frames = asked;  // 0 seconds: not given
+    // A length asked for bounds the pass too (0 seconds: not given).
+    const uint64_t ceiling = options.seconds > 0 ? asked : MAX_DURATION_FRAMES;
+    frames = std::min(song_duration(player->sequencer.song, ceiling).frames, ceiling);
   }
   if (frames > MAX_WAV_FRAMES) {
     unload_module(*player);

@@ -13,16 +13,16 @@ struct MemorySource {
   int64_t cursor;  // may stand past `size` after a read that ran over the end; never wraps
 };
 
-// The file source reads ahead this many bytes at a time; the loader asks for a few at once.
-constexpr int32_t FILE_READ_AHEAD_BYTES = 16384;
-
+// A file read through a buffer of its own: the loader's reads are mostly a byte or a few.
 struct FileSource {
-  int file = -1;             // -1 when the open failed
-  int64_t buffer_start = 0;  // file offset of buffer[0]
-  int32_t filled = 0;        // bytes of `buffer` read from the file
-  int32_t taken = 0;         // bytes of `buffer` handed out: the reader is at buffer_start + taken
-  bool at_end = false;       // the descriptor stands at the end of the file: reads cost nothing
-  uint8_t buffer[FILE_READ_AHEAD_BYTES];
+  int file = -1;              // -1 when the open failed
+  bool seekable = false;      // false for a pipe or a terminal: every seek then fails
+  uint8_t* buffer = nullptr;  // the file source's buffer while open
+  int64_t buffer_start = 0;   // file offset of buffer[0]
+  int32_t buffer_length = 0;  // bytes of the file the buffer holds
+  int64_t position = 0;       // where the next read starts; a seek may set it past the end
+  int64_t end = INT64_MAX;    // the file's length, once a read has met it
+  uint32_t system_reads = 0;  // reads asked of the system since the open
 };
 
 // The state behind whichever table is in use; one instance per load.

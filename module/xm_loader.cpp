@@ -69,6 +69,9 @@ constexpr uint8_t SIXTEEN_BIT_FLAG = 0x10;
 constexpr uint8_t FIRST_NAME_BYTE = 0x20;
 constexpr uint8_t LAST_NAME_BYTE = 0x7F;
 
+// A source whose seeks fail (a pipe) would be read from the wrong places.
+constexpr const char* CANNOT_SEEK = "cannot seek in the input";
+
 __attribute__((format(printf, 2, 3))) uint32_t fail(LoadError* error, const char* format, ...) {
   if (error) {
     va_list arguments;
@@ -224,9 +227,11 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
     uint8_t second[INSTRUMENT_SECOND_BYTES] = {};
     source.read(second, INSTRUMENT_SECOND_BYTES);
     decode_instrument_settings(instrument, second);
-    source.seek(static_cast<int32_t>(header_size - INSTRUMENT_TAKEN_BYTES), FILE_CURRENT);
-  } else {
-    source.seek(static_cast<int32_t>(header_size - INSTRUMENT_FIRST_BYTES), FILE_CURRENT);
+    if (source.seek(static_cast<int32_t>(header_size - INSTRUMENT_TAKEN_BYTES), FILE_CURRENT) < 0)
+      return fail(error, "%s", CANNOT_SEEK);
+  } else if (source.seek(static_cast<int32_t>(header_size - INSTRUMENT_FIRST_BYTES), FILE_CURRENT) <
+             0) {
+    return fail(error, "%s", CANNOT_SEEK);
   }
   instrument.fadeout = static_cast<uint16_t>(2 * instrument.fadeout);
   if (instrument.volume_point_count < 2) instrument.volume_type = 0;
@@ -256,7 +261,8 @@ uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& so
   if (error) error->text[0] = 0;
   copy_name(song.name, header + NAME_OFFSET, SONG_NAME_LENGTH);
   const uint32_t header_size = le32(header + HEADER_SIZE_OFFSET);
-  source.seek(static_cast<int32_t>(HEADER_SIZE_OFFSET + header_size), FILE_BEGIN);
+  if (source.seek(static_cast<int32_t>(HEADER_SIZE_OFFSET + header_size), FILE_BEGIN) < 0)
+    return fail(error, "%s", CANNOT_SEEK);
 
   song.song_length = le16(header + SONG_LENGTH_OFFSET);
   song.restart_position = le16(header + RESTART_OFFSET);

@@ -23,7 +23,8 @@ struct LoadError {
 // Fills `song`'s header values and records from `header` (the module's first 336 bytes) and the
 // rest of the module read through `source`, which stands anywhere (the loader seeks first).
 // Every block comes from `heap`; on failure the song is partly filled and the caller destroys
-// the heap. Missing bytes of a short source read as zeros. Returns nonzero when loaded, 0 when
-// rejected or out of memory; `error` (may be null) then says why.
+// the heap. Missing bytes of a short source read as zeros; a seek that fails (below 0: a source
+// that cannot seek) fails the load. Returns nonzero when loaded, 0 when rejected or out of
+// memory; `error` (may be null) then says why.
 uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
                  LoadError* error);

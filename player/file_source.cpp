@@ -1,8 +1,13 @@
+// The file source: the file read through a buffer of its own, so the loader's many small reads
+// cost a system call per buffer, and nothing once the file's end is known. The position is
+// kept here, not by the system: a read never moves it past the end, a seek may.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "player/sources.h"
@@ -10,87 +15,104 @@
 namespace {
 
 constexpr int INVALID_FILE = -1;
+constexpr uint32_t FILE_END = 2;  // the system's third origin: from the end of the file
 
-// The system's origins are passed through unchanged, so ours must mean the same.
-static_assert(FILE_BEGIN == SEEK_SET && FILE_CURRENT == SEEK_CUR);
-
-void file_open(SourceState& state, const void* source, uintptr_t) {
-  const char* name = static_cast<const char*>(source);
-  state.file.file = name ? ::open(name, O_RDONLY | O_CLOEXEC) : INVALID_FILE;
-  if (state.file.file == INVALID_FILE) return;
-  // The loader reads front to back in small pieces: let the system read ahead.
-  posix_fadvise(state.file.file, 0, 0, POSIX_FADV_SEQUENTIAL);
-}
-
-// One read() of the descriptor; false at the end of the file or on an error.
-bool read_more(FileSource& file, uint8_t* destination, int32_t count, int32_t& got) {
+// Reads at `offset` as far as the system gives in one go (a pipe may give less than asked);
+// 0 at the end, below 0 on an error.
+ssize_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t offset) {
   for (;;) {
-    const ssize_t n = ::read(file.file, destination, static_cast<size_t>(count));
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) file.at_end = true;
-    if (n <= 0) return false;
-    got = static_cast<int32_t>(n);
-    return true;
+    ++file.system_reads;
+    const ssize_t n = file.seekable ? ::pread(file.file, destination, count, offset)
+                                    : ::read(file.file, destination, count);
+    if (n >= 0 || errno != EINTR) return n;
   }
 }
 
-// Through the read-ahead buffer; a request as large as the buffer goes straight to the caller.
+// Fills the buffer from the position on; false at the end of the file or on an error, which
+// then counts as the end: later reads there ask the system nothing.
+bool fill_buffer(FileSource& file) {
+  file.buffer_start = file.position;
+  file.buffer_length = 0;
+  const ssize_t n = read_at(file, file.buffer, FILE_BUFFER_BYTES, file.position);
+  if (n <= 0) {
+    file.end = file.position;
+    return false;
+  }
+  file.buffer_length = static_cast<int32_t>(n);
+  return true;
+}
+
+void file_open(SourceState& state, const void* source, uintptr_t) {
+  FileSource& file = state.file;
+  file = FileSource{};
+  const char* name = static_cast<const char*>(source);
+  file.file = name ? ::open(name, O_RDONLY | O_CLOEXEC) : INVALID_FILE;
+  if (file.file == INVALID_FILE) return;
+  file.buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_BYTES));
+  if (!file.buffer) {
+    ::close(file.file);
+    file.file = INVALID_FILE;
+    errno = ENOMEM;
+    return;
+  }
+  file.seekable = ::lseek(file.file, 0, SEEK_CUR) >= 0;
+  // The loader reads front to back: let the system read ahead.
+  if (file.seekable) posix_fadvise(file.file, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
 int32_t file_read(SourceState& state, void* destination, int32_t count) {
   FileSource& file = state.file;
   if (file.file == INVALID_FILE || count <= 0) return 0;
   auto* bytes = static_cast<uint8_t*>(destination);
   int32_t got = 0;
-  while (got < count) {
-    if (file.taken < file.filled) {
-      const int32_t n = std::min(file.filled - file.taken, count - got);
-      std::memcpy(bytes + got, file.buffer + file.taken, static_cast<size_t>(n));
-      file.taken += n;
+  while (got < count && file.position < file.end) {
+    const int64_t in_buffer = file.position - file.buffer_start;
+    if (in_buffer >= 0 && in_buffer < file.buffer_length) {
+      const int32_t n =
+          static_cast<int32_t>(std::min<int64_t>(count - got, file.buffer_length - in_buffer));
+      std::memcpy(bytes + got, file.buffer + in_buffer, static_cast<size_t>(n));
       got += n;
-      continue;
-    }
-    if (file.at_end) break;
-    file.buffer_start += file.filled;
-    file.filled = file.taken = 0;
-    int32_t n = 0;
-    if (count - got >= FILE_READ_AHEAD_BYTES) {
-      if (!read_more(file, bytes + got, count - got, n)) break;
-      file.buffer_start += n;
-      got += n;
-    } else {
-      if (!read_more(file, file.buffer, FILE_READ_AHEAD_BYTES, n)) break;
-      file.filled = n;
+      file.position += n;
+    } else if (count - got >= FILE_BUFFER_BYTES) {
+      // Sample data: straight into place, no copy through the buffer.
+      const ssize_t n = read_at(file, bytes + got, static_cast<size_t>(count - got), file.position);
+      if (n <= 0) {
+        file.end = file.position;
+        break;
+      }
+      got += static_cast<int32_t>(n);
+      file.position += n;
+    } else if (!fill_buffer(file)) {
+      break;
     }
   }
   return got;
 }
 
-// A target inside the buffer only moves the reader; any other goes to the descriptor, whose
-// position is ahead of the reader's by what is buffered.
 int64_t file_seek(SourceState& state, int32_t offset, uint32_t origin) {
   FileSource& file = state.file;
-  if (file.file == INVALID_FILE) return -1;
-  int64_t target = offset;
-  int whence = SEEK_SET;
-  if (origin == FILE_CURRENT) {
-    target = file.buffer_start + file.taken + offset;
-  } else if (origin != FILE_BEGIN) {
-    whence = static_cast<int>(origin);
+  if (file.file == INVALID_FILE || !file.seekable) return -1;
+  int64_t from = file.position;
+  if (origin == FILE_BEGIN) {
+    from = 0;
+  } else if (origin == FILE_END) {
+    struct stat status {};
+    if (::fstat(file.file, &status) != 0) return -1;
+    from = status.st_size;
+  } else if (origin != FILE_CURRENT) {
+    return -1;
   }
-  if (whence == SEEK_SET && target >= file.buffer_start &&
-      target <= file.buffer_start + file.filled) {
-    file.taken = static_cast<int32_t>(target - file.buffer_start);
-    return target;
-  }
-  const off_t position = ::lseek(file.file, static_cast<off_t>(target), whence);
-  if (position < 0) return -1;
-  file.buffer_start = position;
-  file.filled = file.taken = 0;
-  file.at_end = false;
-  return position;
+  // Before the start the system refuses and the position stays, as a memory source's does.
+  const int64_t target = from + offset;
+  if (target >= 0) file.position = target;
+  return file.position;
 }
 
 void file_close(SourceState& state) {
-  if (state.file.file != INVALID_FILE) ::close(state.file.file);
+  FileSource& file = state.file;
+  if (file.file != INVALID_FILE) ::close(file.file);
+  std::free(file.buffer);
+  file.buffer = nullptr;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
   if (!prepare_playback(player, source, size_or_module, flags, &load_error))
     return fail(PlayerFailure::NOT_LOADED,
                 load_error.text[0] != '\0' ? load_error.text : "not a module");
-  player.song_frame_limit = end_after_frames;
+  player.song_frame_limit.store(end_after_frames, std::memory_order_relaxed);
 
   player.header.data = player.ring_buffer;
   player.header.length = RING_BYTES;
@@ -87,6 +87,10 @@ void player_stop() {
 
 void player_end_after(uint64_t frames) {
   end_after_frames = frames != 0 ? frames : NO_OUTPUT_END;
+}
+
+void player_end_playing_after(uint64_t frames) {
+  player.song_frame_limit.store(frames != 0 ? frames : NO_OUTPUT_END, std::memory_order_relaxed);
 }
 
 void player_pause() {

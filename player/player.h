@@ -38,6 +38,11 @@ void player_stop();
 // the limit. Lets a program stop a song that loops back at the point its length was measured.
 void player_end_after(uint64_t frames);
 
+// The same for the song playing now, from the next rendered block on; a song that has run
+// further already ends with that block. 0 removes the limit. For a length found while the
+// song plays. Later player_play calls keep player_end_after's setting.
+void player_end_playing_after(uint64_t frames);
+
 // Silence from the next rendered block on, and the song stands still; resume continues it.
 void player_pause();
 void player_resume();

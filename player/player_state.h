@@ -50,7 +50,6 @@ struct PlayerState {
   uint64_t output_frames = 0;                 // frames put into the ring since the start
   uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of end_frame, once song_ended
   uint64_t device_frames = 0;                 // frames the device has played since the start
-  uint64_t song_frame_limit = NO_OUTPUT_END;  // the song ends here as at a no-loop end
   std::atomic<uint32_t> blocks_rendered{0};   // for observers: blocks rendered since the start
 
   // Words shared with the render thread.
@@ -58,6 +57,9 @@ struct PlayerState {
   std::atomic<uint32_t> paused{0};
   std::atomic<int32_t> volume_divisor{0};  // 16 = unity; 0 only before the first play
   std::atomic<uint32_t> play_block{0};     // statistics entry of the block now heard
+  // The song ends here as at a no-loop end: output frames of song from the start. The caller
+  // may move it while the song plays; the rendering thread reads it once a block.
+  std::atomic<uint64_t> song_frame_limit{NO_OUTPUT_END};
   // Non-zero from a successful start until playback is fully released; the render thread
   // clears it (release order) only after its own teardown at a no-loop song's end.
   std::atomic<uint32_t> playing{0};

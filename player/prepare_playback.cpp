@@ -14,26 +14,12 @@ namespace {
 
 constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
 
-void start_song_clock(Song& song) {
-  song.global_volume = MAX_GLOBAL_VOLUME;
-  song.speed = song.default_speed;
-  song.tick_frames_left = 0;
-  song.tick = 0;
-  song.pattern_delay = 0;
-  song.next_order = 0;
-  song.next_row = 0;
-  song.elapsed_ms = 0;
-  song.elapsed_remainder = 0;
-  song.global_volume_slide = 0;
-  set_tempo(song, song.default_bpm);
-}
-
 // Where the song ends and where that is heard start again with the ring's first frame.
 void reset_song_end(PlayerState& player) {
   player.song_ended = false;
   player.frames_rendered = 0;
   player.end_frame = 0;
-  player.song_frame_limit = NO_OUTPUT_END;
+  player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
   player.output_frames = 0;
   player.end_output_frame = NO_OUTPUT_END;
@@ -82,6 +68,20 @@ void start_sequencer(Sequencer& sequencer) {
   }
   for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
     sequencer.channels[k].voice = &sequencer.voices[k];
+}
+
+void start_song_clock(Song& song) {
+  song.global_volume = MAX_GLOBAL_VOLUME;
+  song.speed = song.default_speed;
+  song.tick_frames_left = 0;
+  song.tick = 0;
+  song.pattern_delay = 0;
+  song.next_order = 0;
+  song.next_row = 0;
+  song.elapsed_ms = 0;
+  song.elapsed_remainder = 0;
+  song.global_volume_slide = 0;
+  set_tempo(song, song.default_bpm);
 }
 
 void unload_module(PlayerState& player) {

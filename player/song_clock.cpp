@@ -57,6 +57,13 @@ void count_tick(Song& song) {
   }
 }
 
+uint32_t finish_row(Song& song) {
+  const int32_t ticks = std::max(song.speed + song.pattern_delay, int32_t{1});
+  song.tick = 0;
+  song.pattern_delay = 0;
+  return static_cast<uint32_t>(ticks);
+}
+
 bool run_due_tick(Sequencer& sequencer, bool no_loop) {
   Song& song = sequencer.song;
   if (song.tick == 0) {
@@ -77,8 +84,9 @@ void advance_song(PlayerState& player, MixFrame* part) {
   if (player.song_ended || player.heap == nullptr) return;
   uint32_t done = 0;
   uint32_t rem = song.tick_frames_left;
+  const uint64_t limit = player.song_frame_limit.load(std::memory_order_relaxed);
   while (done < BLOCK_FRAMES) {
-    const bool at_limit = player.frames_rendered >= player.song_frame_limit;
+    const bool at_limit = player.frames_rendered >= limit;
     if (at_limit || (rem == 0 && !run_due_tick(player.sequencer, player.no_loop != 0))) {
       player.song_ended = true;
       player.end_frame = player.frames_rendered;
@@ -86,7 +94,7 @@ void advance_song(PlayerState& player, MixFrame* part) {
     }
     // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
     if (rem == 0) rem = std::max(song.frames_per_tick, uint32_t{1});
-    const uint64_t to_limit = player.song_frame_limit - player.frames_rendered;
+    const uint64_t to_limit = limit - player.frames_rendered;
     const uint32_t m =
         static_cast<uint32_t>(std::min<uint64_t>({rem, BLOCK_FRAMES - done, to_limit}));
     mix_voices(player.sequencer.voices, part + done, m);

@@ -34,6 +34,11 @@ void plan_next_row(Song& song, const Pattern& pattern, bool no_loop);
 // and pattern delay are used up.
 void count_tick(Song& song);
 
+// Counts the rest of the row just processed at once, as count_tick would tick by tick: leaves
+// the song at the next row's tick 0 and returns the row's ticks (speed + pattern delay, at
+// least one). For passes that replay the flow without the per-tick work.
+uint32_t finish_row(Song& song);
+
 // The work of one due tick (all of the above). False, with nothing done, when the song has
 // ended.
 bool run_due_tick(Sequencer& sequencer, bool no_loop);

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
+#include <optional>
 #include <vector>
 
-#include "module/effect_numbers.h"
-#include "player/prepare_playback.h"
-#include "player/song_clock.h"
-#include "sequencer/pattern_cells.h"
-#include "sequencer/row_processing.h"
-#include "sequencer/tick_processing.h"
+#include "player/song_flow.h"
 
 namespace {
 
-constexpr uint8_t EXTENDED_PATTERN_LOOP = 6;
+constexpr uint64_t CANCEL_CHECK_ROWS = 4096;  // rows between looks at the cancel flag
 
 // One flag per (order, row) of the song, rows counted by each order's pattern.
 class PlayedRows {
@@ -40,65 +35,151 @@ class PlayedRows {
   std::vector<bool> played_;
 };
 
-// E5x writes finetunes into the module's shared sample records: keep them to put back.
-std::vector<std::pair<Sample*, int8_t>> save_finetunes(const Song& song) {
-  std::vector<std::pair<Sample*, int8_t>> saved{{&empty_sample, empty_sample.finetune}};
-  for (uint32_t i = 0; i < song.instrument_count; ++i)
-    for (Sample* sample : song.instruments[i].samples)
-      if (sample) saved.emplace_back(sample, sample->finetune);
-  return saved;
+// Watches the row starts of one walk for a state seen before, keeping a single saved state
+// that moves on after 1, 2, 4, 8 ... rows. Once the walk circles, a saved state comes to lie
+// on the circle with a window at least as long as the circle, and the first match then gives
+// the circle's length; that happens before 3 x the first repeat + 1 row starts.
+class RepeatWatch {
+ public:
+  // True when the state at row start `index` equals the saved one; period() is then the
+  // length of the circle.
+  bool seen_again(const FlowState& flow, uint64_t index) {
+    if (saved_ && same_flow(flow, *saved_)) {
+      period_ = index - saved_index_;
+      return true;
+    }
+    if (!saved_ || index - saved_index_ == window_) {
+      if (saved_) window_ *= 2;
+      saved_ = std::make_unique<FlowState>(flow);
+      saved_index_ = index;
+    }
+    return false;
+  }
+  uint64_t period() const { return period_; }
+
+ private:
+  std::unique_ptr<FlowState> saved_;
+  uint64_t saved_index_ = 0;
+  uint64_t window_ = 1;
+  uint64_t period_ = 0;
+};
+
+// A walk of the flow alone, row start by row start, counting the frames before the current
+// row.
+struct FlowWalk {
+  FlowState flow;
+  uint64_t frames = 0;
+  uint64_t index = 0;  // row starts before the current one
+
+  explicit FlowWalk(const Song& song) { start_flow(flow, song); }
+  // Starts the first row; false when the song has no row to play.
+  bool begin() { return begin_flow_row(flow); }
+  // Plays the current row's flow and starts the next row; false when the song has ended.
+  bool step(const FlowCells& cells) {
+    const FlowRow row = run_flow_row(flow, cells);
+    frames += uint64_t{row.ticks} * std::max(flow.song.frames_per_tick, uint32_t{1});
+    ++index;
+    return begin_flow_row(flow);
+  }
+};
+
+struct Repeat {
+  uint64_t index;   // the first row start whose state came before
+  uint64_t frames;  // frames before it
+};
+
+// The first row start whose state came before, on a walk that circles `period` row starts
+// long: the first state that comes back starts the circle, where a walk one circle ahead meets
+// a walk from the start.
+Repeat circle_start(const Song& song, const FlowCells& cells, uint64_t period) {
+  FlowWalk behind(song);
+  FlowWalk ahead(song);
+  behind.begin();
+  ahead.begin();
+  for (uint64_t i = 0; i < period; ++i) ahead.step(cells);
+  while (!same_flow(behind.flow, ahead.flow)) {
+    behind.step(cells);
+    ahead.step(cells);
+  }
+  return {ahead.index, ahead.frames};
 }
 
-// Whether a pattern loop in the row just processed jumped back (its count still runs).
-bool pattern_loop_jumped(const Sequencer& sequencer, const Pattern& pattern) {
-  const Song& song = sequencer.song;
-  for (uint32_t c = 0; c < song.channel_count; ++c) {
-    const Cell& cell = cell_at(song, pattern, song.row, c);
-    if (cell.effect == EFFECT_EXTENDED && (cell.parameter >> 4) == EXTENDED_PATTERN_LOOP &&
-        (cell.parameter & 0x0F) != 0 && sequencer.channels[c].loop_count != 0)
-      return true;
+// The first row start at or before `last` whose whole flow state has been seen before, if any,
+// given `anchor`, a row start of the same walk after `last` or at it. Were there one, the walk
+// would circle from it on, in a circle no longer than `last` rows, which the anchor lies on:
+// so the anchor comes back within `last` rows, after exactly one circle.
+std::optional<Repeat> repeat_up_to(const Song& song, const FlowCells& cells,
+                                   const FlowState& anchor, uint64_t last) {
+  auto walk = std::make_unique<FlowState>(anchor);
+  for (uint64_t rows = 1; rows <= last; ++rows) {
+    run_flow_row(*walk, cells);
+    if (!begin_flow_row(*walk)) return std::nullopt;
+    if (same_flow(*walk, anchor)) {
+      const Repeat repeat = circle_start(song, cells, rows);
+      if (repeat.index > last) return std::nullopt;
+      return repeat;
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
 
-SongDuration song_duration(const Song& song) {
-  auto sequencer = std::make_unique<Sequencer>();
-  sequencer->song = song;
-  start_sequencer(*sequencer);
-  Song& flow = sequencer->song;
-  const auto finetunes = save_finetunes(song);
+SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
+                           const std::atomic<bool>* cancel) {
+  const uint64_t ceiling = std::min(frame_ceiling, MAX_DURATION_FRAMES);
+  const FlowCells cells(song);
   PlayedRows played(song);
+  RepeatWatch watch;
+  FlowState state;
+  start_flow(state, song);
+  Song& flow = state.song;
 
   SongDuration result{0, false, false};
-  for (uint64_t ticks = 1;; ++ticks) {
-    if (flow.tick == 0) {
-      if (!begin_row(flow)) break;
-      const Pattern& next = current_pattern(flow);
-      if (flow.row >= next.row_count) flow.row = 0;  // as row processing treats it
-      if (!played.mark(flow.order, flow.row)) {
-        result.loops = true;
-        break;
-      }
-      const Pattern& pattern = process_row(*sequencer);
-      plan_next_row(flow, pattern, true);
-      if (pattern_loop_jumped(*sequencer, pattern)) {
-        const int32_t order = flow.next_order >= 0 ? flow.next_order : flow.order;
-        if (order == flow.order && flow.next_row <= flow.row)
-          played.forget(flow.order, flow.next_row, flow.row);
-      }
-    } else {
-      process_tick(*sequencer);
+  uint64_t ticks = 0;
+  bool forgot = false;  // a state can come round again unseen only through forgotten rows
+  uint64_t row_index = 0;
+  for (;; ++row_index) {
+    if (!begin_flow_row(state)) return result;
+    if (cancel && row_index % CANCEL_CHECK_ROWS == 0 && cancel->load(std::memory_order_relaxed))
+      return result;
+    if (watch.seen_again(state, row_index)) {
+      // The watch may see it late: the walk from the start finds the first repeat.
+      return {circle_start(song, cells, watch.period()).frames, true, false};
     }
-    count_tick(flow);
-    result.frames += std::max(flow.frames_per_tick, uint32_t{1});
-    if (result.frames >= MAX_DURATION_FRAMES || ticks >= MAX_DURATION_TICKS) {
-      result.frames = std::min(result.frames, MAX_DURATION_FRAMES);
+    if (!played.mark(flow.order, flow.row)) {
+      result.loops = true;
+      break;
+    }
+    const int32_t order = flow.order;
+    const int32_t row = flow.row;
+    const FlowRow played_row = run_flow_row(state, cells);
+    if (played_row.loop_jumped) {
+      const int32_t to_order = flow.next_order >= 0 ? flow.next_order : order;
+      if (to_order == order && flow.next_row <= row) {
+        played.forget(order, flow.next_row, row);
+        forgot = true;
+      }
+    }
+    // The ceilings are checked after every tick: find the tick of this row that reaches one.
+    const uint64_t tick_frames = std::max(flow.frames_per_tick, uint32_t{1});
+    const uint64_t to_frames =
+        std::max<uint64_t>((ceiling - result.frames + tick_frames - 1) / tick_frames, 1);
+    const uint64_t to_ticks = MAX_DURATION_TICKS - ticks;
+    const uint64_t to_ceiling = std::min(to_frames, to_ticks);
+    if (to_ceiling <= played_row.ticks) {
+      result.frames = std::min(result.frames + to_ceiling * tick_frames, ceiling);
       result.capped = true;
       break;
     }
+    result.frames += played_row.ticks * tick_frames;
+    ticks += played_row.ticks;
   }
-  for (auto it = finetunes.rbegin(); it != finetunes.rend(); ++it) it->first->finetune = it->second;
+  // A state seen before at an earlier row start, which the watch was too late to see, ends
+  // the song there instead.
+  if (forgot && (!result.capped || begin_flow_row(state))) {
+    const std::optional<Repeat> repeat = repeat_up_to(song, cells, state, row_index);
+    if (repeat) return {repeat->frames, true, false};
+  }
   return result;
 }

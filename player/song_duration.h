@@ -1,7 +1,8 @@
-// How long a song plays: its flow replayed without mixing, up to its end or to the first row
-// it would play a second time.
+// How long a song plays: its flow replayed row by row, up to its end, to the first row it would
+// play a second time, or to the first row start whose whole flow state has been seen before.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "module/song.h"
@@ -11,20 +12,24 @@
 // channels can nest into very long, though finite, flows).
 constexpr uint64_t MAX_DURATION_FRAMES = uint64_t{24} * 60 * 60 * OUTPUT_RATE;
 // The same day in ticks at the fastest tempo an effect can set (255 BPM, 470 frames a tick),
-// so a header tempo far above it cannot make the replay run for hours either.
+// so a header tempo far above it cannot make the pass run for hours either.
 constexpr uint64_t MAX_DURATION_TICKS = MAX_DURATION_FRAMES / (TEMPO_FRAMES / 255);
 
 struct SongDuration {
-  uint64_t frames;  // output frames at 48 kHz, at most MAX_DURATION_FRAMES
-  bool loops;       // the song goes back to a row it has played (B, D or a restart) ...
-  bool capped;      // ... or it was cut off at either ceiling; neither: it ends
+  uint64_t frames;  // output frames at 48 kHz, at most the ceiling
+  bool loops;       // the song goes back to where it has been (B, D, a restart, a loop) ...
+  bool capped;      // ... or it was cut off at a ceiling; neither: it ends
 };
 
-// Replays the song of a loaded module from its start with the real row and tick processing
-// (speed and tempo changes, jumps, breaks, pattern loops and delays) on a private copy of the
-// sequencer, without mixing. Returns the frames up to the song clock's no-loop end or up to
-// the first row start at an (order, row) already played; the rows a pattern loop repeats are
-// forgotten when it jumps back, so they do not count. The song's records are read only, but
-// effect E5x changes sample finetunes while it runs (they are restored at the end): measure a
-// separate load of the module while this one is being rendered. Allocates.
-SongDuration song_duration(const Song& song);
+// The song of a loaded module from its start, its flow only (speed and tempo, jumps, breaks,
+// pattern loops and delays), through the same effect handlers and song clock steps as playback.
+// Returns the frames up to the song clock's no-loop end; or up to the first row start at an
+// (order, row) already played, where the rows a pattern loop repeats are forgotten when it
+// jumps back; or up to the first row start whose position, speed, tempo, pattern delay and
+// channel loops have all been seen before (a loop that never ends), whichever comes first.
+// Cut off at `frame_ceiling` frames or MAX_DURATION_FRAMES, whichever is lower, and at
+// MAX_DURATION_TICKS ticks: the frames are then those counted at the tick that reached the
+// ceiling (no more than the frame ceiling). Reads the song only. `cancel` (may be null) ends
+// the pass early when it becomes true, with a result that means nothing. Allocates.
+SongDuration song_duration(const Song& song, uint64_t frame_ceiling = MAX_DURATION_FRAMES,
+                           const std::atomic<bool>* cancel = nullptr);

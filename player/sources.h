@@ -17,8 +17,10 @@ extern const SourceTable MEMORY_SOURCE;
 // the RT_RCDATA item's bytes; an item that is not found reads as an empty block.
 extern const SourceTable RESOURCE_SOURCE;
 // open(zero-terminated file name, unused): the file opened read-only; a failed open reads as
-// an empty file.
+// an empty file. Reads go through a buffer of FILE_BUFFER_BYTES and leave the position at the
+// file's end at most; seeks fail (-1) on an input that cannot seek, such as a pipe.
 extern const SourceTable FILE_SOURCE;
+constexpr int32_t FILE_BUFFER_BYTES = 64 * 1024;
 
 // The table player_play uses for its flags.
 const SourceTable& choose_source_table(uint32_t flags);

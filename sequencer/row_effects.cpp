@@ -13,7 +13,6 @@
 namespace {
 
 constexpr uint32_t SAMPLE_OFFSET_UNIT = 256;  // effect 9 counts in pages of 256 frames
-constexpr uint8_t FIRST_TEMPO = 0x20;         // F: below it a speed, from it a BPM
 constexpr int32_t DECIMAL_BASE = 10;          // D's row is written as two decimal digits
 constexpr uint8_t EXTRA_FINE_UP = 1;
 constexpr uint8_t EXTRA_FINE_DOWN = 2;

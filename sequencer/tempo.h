@@ -9,6 +9,9 @@
 // A tick lasts 2.5 / BPM seconds: 48000 x 2.5 frames divided by the BPM.
 constexpr uint32_t TEMPO_FRAMES = OUTPUT_RATE * 5 / 2;
 
+// Effect F: a parameter below it sets the speed, from it the tempo in BPM.
+constexpr uint8_t FIRST_TEMPO = 0x20;
+
 // frames_per_tick from a tempo in BPM; BPM 0 counts as 1.
 inline void set_tempo(Song& song, uint32_t bpm) {
   song.frames_per_tick = bpm != 0 ? TEMPO_FRAMES / bpm : TEMPO_FRAMES;

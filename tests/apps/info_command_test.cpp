@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "module/xm_writer.h"
+#include "tests/apps/pipe_feed.h"
 #include "tests/support/temp_file.h"
 
 namespace {
@@ -129,6 +130,40 @@ TEST_F(InfoCommand, OutputThatCannotBeWrittenIsOneLineAndExit1) {
   EXPECT_EQ(read_back(err), "vantorell-play: write error: No space left on device\n");
   std::fclose(full);
   std::fclose(err);
+}
+
+TEST_F(InfoCommand, APipeOrStandardInputTellsWhatTheFileTells) {
+  XmModule module = XmModule{};
+  module.orders = {0, 1};
+  module.patterns.resize(2);
+  module.patterns[1].at(3, 2) = {49, 1, 0, 0x0F, 0x03};
+  XmInstrument instrument;
+  instrument.samples.resize(2);
+  instrument.samples[0].frames = {1, 2, 3};
+  instrument.samples[1].frames = {4, 5};
+  module.instruments = {instrument, XmInstrument{}};
+  const std::vector<uint8_t> bytes = write_xm(module);
+  ASSERT_EQ(run(&bytes), 0) << err_;
+  const std::string from_file = out_;
+
+  const std::string fifo = path_ + ".fifo";
+  {
+    FifoFeed feed(fifo, bytes);
+    ASSERT_TRUE(feed.made());
+    ASSERT_EQ(run(nullptr, fifo.c_str()), 0) << err_;
+  }
+  EXPECT_EQ(out_, from_file);
+  {
+    StandardInputFeed feed(bytes);
+    ASSERT_TRUE(feed.made());
+    ASSERT_EQ(run(nullptr, "-"), 0) << err_;
+  }
+  EXPECT_EQ(out_, from_file);
+  {
+    StandardInputFeed feed({});
+    ASSERT_EQ(run(nullptr, "-"), 1);
+  }
+  EXPECT_EQ(err_, "vantorell-play: standard input: empty\n");
 }
 
 }  // namespace

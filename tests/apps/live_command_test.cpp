@@ -60,13 +60,17 @@ TEST(LiveOptions, VolumeAndPaused) {
 }
 
 TEST(LiveLine, ShowsTimesPositionBarsVolumeAndPause) {
-  const LiveView view{72345, 105000, 3, 17, (8192u << 16) | 2048u, 40, true};
+  const LiveView view{72345, true, 105000, 3, 17, (8192u << 16) | 2048u, 40, true};
   EXPECT_EQ(format_live_line(view),
             "  1:12.3 / 1:45.0  order 03 row 17  L [################] R [####------------]"
             "  vol 40  paused");
-  const LiveView quiet{0, 999, 0, 0, 0, 64, false};
+  const LiveView quiet{0, true, 999, 0, 0, 0, 64, false};
   EXPECT_EQ(format_live_line(quiet),
             "  0:00.0 / 0:00.9  order 00 row 00  L [----------------] R [----------------]"
+            "  vol 64");
+  const LiveView measuring{1500, false, 0, 0, 2, 0, 64, false};
+  EXPECT_EQ(format_live_line(measuring),
+            "  0:01.5 / -:--.-  order 00 row 02  L [----------------] R [----------------]"
             "  vol 64");
 }
 

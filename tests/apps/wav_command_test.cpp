@@ -21,6 +21,7 @@
 #include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "player/song_duration.h"
+#include "tests/apps/pipe_feed.h"
 #include "tests/support/loaded_player.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"
@@ -131,6 +132,34 @@ struct LengthCase {
   bool loop;
   uint64_t frames;
 };
+
+TEST_F(WavCommand, APipeOrStandardInputRendersWhatTheFileRenders) {
+  const std::vector<uint8_t> bytes = write_xm(short_song());
+  write_module(bytes);
+  ASSERT_EQ(run({}), 0) << err_text();
+  const std::vector<uint8_t> from_file = read_file(wav_path_);
+  std::fclose(err_);
+  err_ = nullptr;
+  {
+    StandardInputFeed feed(bytes);
+    ASSERT_TRUE(feed.made());
+    Options options;
+    options.file = "-";
+    ASSERT_EQ(run(options), 0) << err_text();
+  }
+  EXPECT_EQ(read_file(wav_path_), from_file);
+  std::fclose(err_);
+  err_ = nullptr;
+  const std::string fifo = module_path_ + ".fifo";
+  {
+    FifoFeed feed(fifo, bytes);
+    ASSERT_TRUE(feed.made());
+    Options options;
+    options.file = fifo.c_str();
+    ASSERT_EQ(run(options), 0) << err_text();
+  }
+  EXPECT_EQ(read_file(wav_path_), from_file);
+}
 
 TEST_F(WavCommand, SecondsCutTheSongShortOrWithLoopSetTheLength) {
   const LengthCase cases[] = {

@@ -8,6 +8,8 @@
 
 #include "load_helpers.h"
 #include "module/xm_writer.h"
+#include "platform/heap.h"
+#include "player/sources.h"
 #include "tests/support/module_builders.h"
 
 namespace {
@@ -475,6 +477,41 @@ TEST(XmLoader, AnExhaustedHeapFailsTheLoad) {
 
   LoadedModule fits(write_xm(module_with(instrument_of({sample_of({0})}))), SMALL_HEAP);
   EXPECT_TRUE(fits.status) << fits.error.text;
+}
+
+// A memory source whose seeks fail from the `working_seeks` + 1st on, as a pipe's do.
+int working_seeks = 0;
+int64_t failing_seek(SourceState& state, int32_t offset, uint32_t origin) {
+  if (working_seeks-- <= 0) return -1;
+  return MEMORY_SOURCE.seek(state, offset, origin);
+}
+const SourceTable SEEKLESS_SOURCE = {MEMORY_SOURCE.open, MEMORY_SOURCE.read, failing_seek,
+                                     MEMORY_SOURCE.close};
+
+TEST(XmLoader, ASeekThatFailsFailsTheLoadWithItsReason) {
+  XmModule module = module_with(instrument_of({sample_of({1, 2, 3})}));
+  module.instruments.push_back(XmInstrument{});  // no samples: the other instrument seek
+  const std::vector<uint8_t> bytes = write_xm(module);
+  // The seek past the header, the first instrument's, the second instrument's.
+  for (int working : {0, 1, 2, 3}) {
+    working_seeks = working;
+    SourceState state;
+    SEEKLESS_SOURCE.open(state, bytes.data(), bytes.size());
+    Source source{SEEKLESS_SOURCE, state};
+    uint8_t header[XM_HEADER_SIZE] = {};
+    source.read(header, XM_HEADER_SIZE);
+    Heap* heap = heap_create(MAX_HEAP_BYTES);
+    Song song{};
+    LoadError error{};
+    const uint32_t status = xm_load(song, header, source, heap, &error);
+    heap_destroy(heap);
+    if (working < 3) {
+      EXPECT_EQ(status, 0u) << working;
+      EXPECT_STREQ(error.text, "cannot seek in the input") << working;
+    } else {
+      EXPECT_NE(status, 0u) << error.text;
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "player/load_song.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "module/xm_writer.h"  // the format's fixed sizes
@@ -137,6 +142,44 @@ TEST(LoadModule, TheHeapCeilingStopsAHostileFile) {
   ASSERT_TRUE(memory.status) << memory.error.text;
   EXPECT_EQ(memory.song.instruments[1].sample_count, 16);
   EXPECT_EQ(memory.song.instruments[3].sample_count, 0);
+}
+
+TEST(LoadModule, AShortFileDeclaringAHugePatternLoadsAsFromMemory) {
+  XmModule module;
+  module.channels = 32;
+  module.patterns[0].row_count = 65535;
+  module.patterns[0].raw_data = std::vector<uint8_t>{0x80};  // one empty cell, then nothing
+  const std::vector<uint8_t> bytes = write_xm(module);
+  const TempFile module_file("huge_pattern.xm");
+  ASSERT_TRUE(module_file.write(bytes));
+  Load file(module_file.c_str(), 0, PLAY_FROM_FILE);
+  Load memory(bytes.data(), bytes.size(), PLAY_FROM_MEMORY);
+  ASSERT_TRUE(memory.status) << memory.error.text;
+  ASSERT_TRUE(file.status) << file.error.text;
+  expect_same_module(memory.song, file.song);
+}
+
+TEST(LoadModule, APipeFailsTheLoadBecauseItCannotSeek) {
+  XmModule module;
+  XmInstrument instrument;
+  instrument.samples.resize(1);
+  instrument.samples[0].frames = {1, 2, 3};
+  module.instruments.push_back(instrument);
+  const std::vector<uint8_t> bytes = write_xm(module);
+  const TempFile fifo("pipe");
+  const std::string& path = fifo.path();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::signal(SIGPIPE, SIG_IGN);  // the loader may stop reading before the writer is done
+  std::thread writer([&] {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  });
+  Load pipe(path.c_str(), 0, PLAY_FROM_FILE);
+  writer.join();
+  EXPECT_EQ(pipe.status, 0u);
+  EXPECT_STREQ(pipe.error.text, "cannot seek in the input");
 }
 
 }  // namespace

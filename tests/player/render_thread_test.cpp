@@ -274,6 +274,30 @@ TEST_F(OnTestDevice, EndAfterCutsALoopingSongThereAndEndsAsANoLoopSong) {
   player_end_after(0);
 }
 
+TEST_F(OnTestDevice, EndSetWhilePlayingCutsTheSongThere) {
+  constexpr uint64_t LIMIT = 20000;
+  ASSERT_NE(play(tone_module(1, LONG_SPEED)), 0u);  // looping, no end
+  player_end_playing_after(LIMIT);
+  play_device_to(LIMIT - 1);
+  let_thread_poll();
+  EXPECT_EQ(player_playing(), 1u);
+  EXPECT_NE(player().ring_buffer[(LIMIT - 1) % RING_FRAMES * 2], 0);
+  EXPECT_EQ(player().ring_buffer[LIMIT % RING_FRAMES * 2], 0);
+  play_device_to(LIMIT);
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+}
+
+TEST_F(OnTestDevice, EndSetWhilePlayingBelowWhatIsRenderedEndsWhereRenderingStands) {
+  constexpr uint64_t LIMIT = 5000;
+  ASSERT_NE(play(tone_module(1, LONG_SPEED)), 0u);
+  player_end_playing_after(LIMIT);
+  play_device_to(RING_FRAMES - 1);
+  let_thread_poll();
+  EXPECT_EQ(player_playing(), 1u);
+  play_device_to(RING_FRAMES);
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
+}
+
 // 16 rows: nearly three rings long; 1 row: 2880 frames, ending inside the pre-fill.
 INSTANTIATE_TEST_SUITE_P(LongAndShort, NoLoopEnd, ::testing::Values(uint16_t{16}, uint16_t{1}));
 

@@ -1,11 +1,16 @@
-// The song's duration: its flow replayed without mixing, up to its end or its first repeat.
+// The song's duration: its flow replayed row by row, up to its end or its first repeat.
 #include "player/song_duration.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 #include "module/effect_numbers.h"
+#include "tests/player/full_replay_duration.h"
 #include "tests/support/loaded_player.h"
 #include "tests/support/module_builders.h"
 
@@ -82,6 +87,25 @@ std::vector<DurationCase> duration_cases() {
        2,
        {{0, 2, 0, {0, 0, 0, EFFECT_EXTENDED, 0xE2}}},
        (3 * 2 + 6) * TICK,
+       false},
+      {"a loop that never ends, its count set again on every pass, ends where it came round",
+       {3},
+       {0},
+       1,
+       {{0, 0, 0, {49, 0, 0, EFFECT_EXTENDED, 0x60}},
+        {0, 1, 0, {0, 0, 0, EFFECT_EXTENDED, 0x61}},
+        {0, 2, 0, {0, 0, 0, EFFECT_EXTENDED, 0x61}}},
+       5 * TICK,
+       true},
+      {"nested loops in two channels that end",
+       {4},
+       {0},
+       1,
+       {{0, 0, 0, {0, 0, 0, EFFECT_EXTENDED, 0x60}},
+        {0, 1, 1, {0, 0, 0, EFFECT_EXTENDED, 0x60}},
+        {0, 2, 1, {0, 0, 0, EFFECT_EXTENDED, 0x61}},
+        {0, 3, 0, {0, 0, 0, EFFECT_EXTENDED, 0x62}}},
+       18 * TICK,
        false},
       {"the restart position is not followed: the song ends",
        {2, 2},
@@ -161,6 +185,176 @@ TEST(SongDuration, TicksAreCappedTooWhenTheHeaderTempoIsFarAboveAnyEffectsTempo)
   const SongDuration duration = song_duration(loaded.song);
   EXPECT_TRUE(duration.capped);
   EXPECT_EQ(duration.frames, MAX_DURATION_TICKS);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint64_t THREE_MINUTES = 3 * 60 * OUTPUT_RATE;
+
+// A module whose flow is all that is random: jumps, breaks, speeds and tempos, pattern loops
+// and delays, among notes and other effects that must not matter to it.
+XmModule random_flow_module(std::mt19937& random) {
+  auto pick = [&random](uint32_t low, uint32_t high) {
+    return std::uniform_int_distribution<uint32_t>(low, high)(random);
+  };
+  const uint32_t patterns = pick(1, 3);
+  std::vector<uint16_t> rows;
+  for (uint32_t p = 0; p < patterns; ++p) rows.push_back(static_cast<uint16_t>(pick(1, 12)));
+  std::vector<uint8_t> orders;
+  for (uint32_t o = pick(1, 5); o > 0; --o)
+    orders.push_back(static_cast<uint8_t>(pick(0, patterns - 1)));
+  XmModule module = module_of_patterns(rows, orders, static_cast<uint16_t>(pick(0, 8)),
+                                       static_cast<uint16_t>(pick(32, 255)));
+  module.channels = static_cast<uint16_t>(pick(1, 6));
+  module.restart = static_cast<uint16_t>(pick(0, 5));
+  module.instruments.push_back(square_instrument());
+  const uint8_t song_length = static_cast<uint8_t>(orders.size());
+  for (XmPattern& pattern : module.patterns) {
+    for (auto& row : pattern.rows) {
+      row.resize(module.channels);
+      for (XmCell& cell : row) {
+        switch (pick(0, 11)) {
+          case 0:
+            cell = {0, 0, 0, EFFECT_POSITION_JUMP, static_cast<uint8_t>(pick(0, song_length))};
+            break;
+          case 1:
+            cell = {0, 0, 0, EFFECT_PATTERN_BREAK,
+                    static_cast<uint8_t>(pick(0, 1) << 4 | pick(0, 15))};
+            break;
+          case 2:
+            cell = {0, 0, 0, EFFECT_SPEED_TEMPO, static_cast<uint8_t>(pick(0, 255))};
+            break;
+          case 3:
+          case 4:
+            cell = {0, 0, 0, EFFECT_EXTENDED, static_cast<uint8_t>(0x60 | pick(0, 3))};
+            break;
+          case 5:
+            cell = {0, 0, 0, EFFECT_EXTENDED, static_cast<uint8_t>(0xE0 | pick(0, 3))};
+            break;
+          case 6:
+            cell = {static_cast<uint8_t>(pick(1, 97)), 1, static_cast<uint8_t>(pick(0, 255)),
+                    static_cast<uint8_t>(pick(0, 0x21)), static_cast<uint8_t>(pick(0, 255))};
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+  return module;
+}
+
+TEST(SongDuration, FlowPassEqualsTheFullReplayOnRandomFlows) {
+  std::mt19937 random(20261222);
+  for (int m = 0; m < 400; ++m) {
+    const XmModule module = random_flow_module(random);
+    LoadedPlayer loaded(module);
+    ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+    for (uint64_t ceiling : {THREE_MINUTES, uint64_t{20} * TICK}) {
+      const SongDuration expected = full_replay_duration(loaded.song, ceiling);
+      const SongDuration got = song_duration(loaded.song, ceiling);
+      EXPECT_EQ(got.frames, expected.frames) << "module " << m << ", ceiling " << ceiling;
+      EXPECT_EQ(got.loops, expected.loops) << "module " << m << ", ceiling " << ceiling;
+      EXPECT_EQ(got.capped, expected.capped) << "module " << m << ", ceiling " << ceiling;
+    }
+  }
+}
+
+TEST(SongDuration, FlowPassEqualsTheFullReplayOnRealModules) {
+  const char* folder = std::getenv("VANTORELL_CORPUS");
+  if (!folder || !*folder || !std::filesystem::is_directory(folder))
+    GTEST_SKIP() << "no corpus folder";
+  int modules = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xm") continue;
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    auto player = std::make_unique<PlayerState>();
+    LoadError error{};
+    ASSERT_TRUE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error))
+        << entry.path() << ": " << error.text;
+    const SongDuration expected = full_replay_duration(player->sequencer.song);
+    const SongDuration got = song_duration(player->sequencer.song);
+    EXPECT_EQ(got.frames, expected.frames) << entry.path();
+    EXPECT_EQ(got.loops, expected.loops) << entry.path();
+    EXPECT_EQ(got.capped, expected.capped) << entry.path();
+    unload_module(*player);
+    ++modules;
+  }
+  EXPECT_GT(modules, 0);
+}
+
+TEST(SongDuration, ARepeatBeforeTheCeilingEndsTheSongEvenWhenTheWatchWouldSeeItLater) {
+  // 40 plain rows, then the loop that never ends: its state first comes round at row start
+  // 40 + 5, long before a watch that doubles its window from the start could match it.
+  XmModule module = module_of_patterns({40, 3}, {0, 1}, 1);
+  module.patterns[1].at(0, 0) = {49, 0, 0, EFFECT_EXTENDED, 0x60};
+  module.patterns[1].at(1, 0) = {0, 0, 0, EFFECT_EXTENDED, 0x61};
+  module.patterns[1].at(2, 0) = {0, 0, 0, EFFECT_EXTENDED, 0x61};
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  for (uint64_t ceiling : {uint64_t{46} * TICK, uint64_t{60} * TICK, MAX_DURATION_FRAMES}) {
+    const SongDuration duration = song_duration(loaded.song, ceiling);
+    EXPECT_EQ(duration.frames, 45 * TICK) << ceiling;
+    EXPECT_TRUE(duration.loops) << ceiling;
+    EXPECT_FALSE(duration.capped) << ceiling;
+  }
+  const SongDuration short_of_it = song_duration(loaded.song, 45 * TICK);
+  EXPECT_TRUE(short_of_it.capped);
+  EXPECT_EQ(short_of_it.frames, 45 * TICK);
+}
+
+TEST(SongDuration, ManySteeringCellsInOneRowActInChannelOrder) {
+  struct RowCase {
+    const char* what;
+    std::vector<XmCell> row0;
+    uint64_t frames;  // the whole song, which then ends
+  };
+  const RowCase cases[] = {
+      {"the delay reads the speed of its moment, the row ends at the last speed",
+       {{0, 0, 0, EFFECT_SPEED_TEMPO, 2},
+        {0, 0, 0, EFFECT_EXTENDED, 0xE1},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 4},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 3}},
+       (3 + 2 + 3 * 3 + 4 * 3) * TICK},
+      {"the last delay and the last tempo count",
+       {{0, 0, 0, EFFECT_EXTENDED, 0xE3},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 0x20},
+        {0, 0, 0, EFFECT_EXTENDED, 0xE1},
+        {0, 0, 0, EFFECT_SPEED_TEMPO, 0x7D}},
+       (2 + 3 + 4) * TICK},
+      {"a break after a jump takes the jump's order",
+       {{0, 0, 0, EFFECT_PATTERN_BREAK, 0x01},
+        {0, 0, 0, EFFECT_POSITION_JUMP, 1},
+        {0, 0, 0, EFFECT_PATTERN_BREAK, 0x02},
+        {0, 0, 0, EFFECT_PATTERN_BREAK, 0x03}},
+       2 * TICK},  // order 0 row 0, then order 1 row 3, the last
+  };
+  for (const RowCase& c : cases) {
+    // Speed 1; order 0 plays pattern 0 (4 rows), order 1 pattern 1 (4 rows).
+    XmModule module = module_of_patterns({4, 4}, {0, 1}, 1);
+    module.channels = 4;
+    for (size_t ch = 0; ch < c.row0.size(); ++ch) module.patterns[0].at(0, ch) = c.row0[ch];
+    LoadedPlayer loaded(module);
+    ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+    const SongDuration duration = song_duration(loaded.song);
+    const SongDuration replayed = full_replay_duration(loaded.song);
+    EXPECT_EQ(duration.frames, replayed.frames) << c.what;
+    EXPECT_EQ(duration.frames, c.frames) << c.what;
+  }
+}
+
+TEST(SongDuration, ALowerCeilingCutsTheFlowOffThere) {
+  XmModule module = module_of_patterns({256}, std::vector<uint8_t>(256, 0), 31, 32);
+  LoadedPlayer loaded(module);
+  ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+  // 32 BPM: 3750 frames a tick; the ceiling falls inside a tick, which is cut there.
+  const SongDuration duration = song_duration(loaded.song, OUTPUT_RATE + 1);
+  EXPECT_TRUE(duration.capped);
+  EXPECT_EQ(duration.frames, OUTPUT_RATE + 1);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "player/sources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_file.h"
@@ -45,8 +48,7 @@ class SourceFixture : public testing::Test {
     ASSERT_GE(file_.file.file, 0);
   }
   void TearDown() override { FILE_SOURCE.close(file_); }
-  // The reader's position (the descriptor's runs ahead by what the source has buffered).
-  int64_t file_position() { return FILE_SOURCE.seek(file_, 0, FILE_CURRENT); }
+  int64_t file_position() const { return file_.file.position; }
 
   TempFile bytes_file_{"ten_bytes.bin"};
   SourceState memory_;
@@ -118,20 +120,16 @@ TEST_F(SourceFixture, FileSeekGoesBackFromTheCurrentPosition) {
 // inside and outside what is buffered: every byte as in the file, every position as asked.
 TEST(FileSource, ReadsAndSeeksThroughTheReadAheadGiveTheFileAsItIs) {
   std::mt19937 rng(2203);
-  std::vector<uint8_t> contents(3 * FILE_READ_AHEAD_BYTES + 123);
+  std::vector<uint8_t> contents(3 * FILE_BUFFER_BYTES + 123);
   for (uint8_t& byte : contents) byte = static_cast<uint8_t>(rng());
-  const std::string path = testing::TempDir() + "vantorell_sources_read_ahead.bin";
-  {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(std::fwrite(contents.data(), 1, contents.size(), out), contents.size());
-    std::fclose(out);
-  }
+  const TempFile file("read_ahead.bin");
+  ASSERT_TRUE(file.write(contents));
+  const std::string path = file.path();
   const int64_t size = static_cast<int64_t>(contents.size());
   SourceState state;
   FILE_SOURCE.open(state, path.c_str(), 0);
   int64_t position = 0;
-  std::vector<uint8_t> got(2 * FILE_READ_AHEAD_BYTES + 7);
+  std::vector<uint8_t> got(2 * FILE_BUFFER_BYTES + 7);
   for (int step = 0; step < 3000; ++step) {
     const uint32_t kind = rng() % 8;
     if (kind == 0) {
@@ -139,11 +137,12 @@ TEST(FileSource, ReadsAndSeeksThroughTheReadAheadGiveTheFileAsItIs) {
       ASSERT_EQ(FILE_SOURCE.seek(state, target, FILE_BEGIN), target) << "step " << step;
       position = target;
     } else if (kind == 1) {
-      // Mostly near the reader, inside the buffer; now and then before the start of the file.
+      // Mostly near the reader, inside the buffer; now and then before the start of the file,
+      // which leaves the reader where it is.
       const int32_t offset = static_cast<int32_t>(rng() % 600) - 500;
-      const int64_t expected = position + offset < 0 ? -1 : position + offset;
+      const int64_t expected = position + offset < 0 ? position : position + offset;
       ASSERT_EQ(FILE_SOURCE.seek(state, offset, FILE_CURRENT), expected) << "step " << step;
-      if (expected >= 0) position = expected;
+      position = expected;
     } else {
       const int32_t count = static_cast<int32_t>(kind == 2 ? rng() % got.size() : rng() % 40);
       const int64_t available = std::max<int64_t>(0, std::min<int64_t>(count, size - position));
@@ -153,6 +152,93 @@ TEST(FileSource, ReadsAndSeeksThroughTheReadAheadGiveTheFileAsItIs) {
       position += available;
     }
   }
+  FILE_SOURCE.close(state);
+}
+
+TEST_F(SourceFixture, FileSeekFromTheEndAndBeforeTheStart) {
+  EXPECT_EQ(FILE_SOURCE.seek(file_, -3, FILE_END), BLOCK_SIZE - 3);
+  EXPECT_EQ(FILE_SOURCE.seek(file_, -8, FILE_CURRENT), BLOCK_SIZE - 3);  // before 0: stays
+  EXPECT_EQ(FILE_SOURCE.seek(file_, 5, FILE_END), BLOCK_SIZE + 5);       // past the end: taken
+  uint8_t byte = UNTOUCHED;
+  EXPECT_EQ(FILE_SOURCE.read(file_, &byte, 1), 0);
+  EXPECT_EQ(file_position(), BLOCK_SIZE + 5);
+}
+
+// A file of `size` bytes counting up modulo 251, open through the file source.
+class BigFile : public testing::Test {
+ protected:
+  void make(size_t size) {
+    path_ = testing::TempDir() + "vantorell_big_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
+    bytes_.resize(size);
+    for (size_t i = 0; i < size; ++i) bytes_[i] = static_cast<uint8_t>(i % 251);
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes_.data(), 1, bytes_.size(), file);
+    std::fclose(file);
+    FILE_SOURCE.open(state_, path_.c_str(), 0);
+    ASSERT_GE(state_.file.file, 0);
+  }
+  void TearDown() override {
+    FILE_SOURCE.close(state_);
+    std::remove(path_.c_str());
+  }
+  std::string path_;
+  std::vector<uint8_t> bytes_;
+  SourceState state_;
+};
+
+TEST_F(BigFile, ByteByByteReadsAskTheSystemOncePerBufferAndNeverAgainPastTheEnd) {
+  make(3 * FILE_BUFFER_BYTES + 100);
+  uint8_t byte = 0;
+  for (size_t i = 0; i < bytes_.size(); ++i) {
+    ASSERT_EQ(FILE_SOURCE.read(state_, &byte, 1), 1);
+    ASSERT_EQ(byte, bytes_[i]) << i;
+  }
+  EXPECT_EQ(state_.file.system_reads, 4u);
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(FILE_SOURCE.read(state_, &byte, 1), 0);
+  EXPECT_EQ(state_.file.system_reads, 5u);  // the one that met the end
+  // Back inside the file, reading goes on from the right place.
+  FILE_SOURCE.seek(state_, 7, FILE_BEGIN);
+  ASSERT_EQ(FILE_SOURCE.read(state_, &byte, 1), 1);
+  EXPECT_EQ(byte, bytes_[7]);
+}
+
+TEST_F(BigFile, LargeReadsAndSmallOnesMixedDeliverTheFileInOrder) {
+  make(5 * FILE_BUFFER_BYTES + 12345);
+  std::vector<uint8_t> got(bytes_.size() + 50, UNTOUCHED);
+  size_t at = 0;
+  for (int32_t count : {3, 336, 2 * FILE_BUFFER_BYTES + 7, 1, 40, FILE_BUFFER_BYTES, 1 << 22}) {
+    const int32_t n = FILE_SOURCE.read(state_, got.data() + at, count);
+    ASSERT_EQ(n, static_cast<int32_t>(std::min<size_t>(count, bytes_.size() - at)));
+    at += n;
+  }
+  EXPECT_EQ(at, bytes_.size());
+  EXPECT_TRUE(std::equal(bytes_.begin(), bytes_.end(), got.begin()));
+  EXPECT_EQ(got[bytes_.size()], UNTOUCHED);
+}
+
+TEST(FileSource, APipeReadsInOrderAndRefusesEverySeek) {
+  const std::string path = testing::TempDir() + "vantorell_pipe_source";
+  std::remove(path.c_str());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::thread writer([&path] {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(BYTES.data(), 1, BYTES.size(), file);
+    std::fclose(file);
+  });
+  SourceState state;
+  FILE_SOURCE.open(state, path.c_str(), 0);
+  ASSERT_GE(state.file.file, 0);
+  EXPECT_EQ(FILE_SOURCE.seek(state, 0, FILE_CURRENT), -1);
+  EXPECT_EQ(FILE_SOURCE.seek(state, 4, FILE_BEGIN), -1);
+  std::array<uint8_t, BLOCK_SIZE + 2> got;
+  got.fill(UNTOUCHED);
+  int32_t at = 0;
+  while (int32_t n = FILE_SOURCE.read(state, got.data() + at, BLOCK_SIZE + 2 - at)) at += n;
+  writer.join();
+  EXPECT_EQ(at, BLOCK_SIZE);
+  EXPECT_TRUE(std::equal(BYTES.begin(), BYTES.end(), got.begin()));
   FILE_SOURCE.close(state);
   std::remove(path.c_str());
 }

@@ -1,0 +1,81 @@
+#include "apps/module_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "module/song.h"
+#include "player/sources.h"
+#include "resources/builtin_module.h"
+
+namespace {
+
+constexpr const char* STANDARD_INPUT_NAME = "-";
+constexpr size_t READ_STEP = 64 * 1024;
+constexpr size_t BYTES_PER_MIB = 1024 * 1024;
+
+bool can_seek(int file) {
+  struct stat status {};
+  return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(file, 0, SEEK_CUR) >= 0;
+}
+
+// Reads `file` to its end into `bytes`, refusing more than the heap could ever hold.
+bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
+  for (;;) {
+    const size_t have = bytes.size();
+    if (have > MAX_HEAP_BYTES) {
+      reason = "larger than " + std::to_string(MAX_HEAP_BYTES / BYTES_PER_MIB) +
+               " MiB, more than a module can load";
+      return false;
+    }
+    bytes.resize(have + READ_STEP);
+    const ssize_t n = ::read(file, bytes.data() + have, READ_STEP);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(have);
+      continue;
+    }
+    if (n < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    bytes.resize(have + static_cast<size_t>(n));
+    if (n == 0) return true;
+  }
+}
+
+}  // namespace
+
+bool open_module_input(const Options& options, ModuleInput& input, std::string& reason) {
+  if (options.builtin) {
+    input.source = BUILTIN_MODULE;
+    input.size_or_module = BUILTIN_MODULE_SIZE;
+    input.flags = PLAY_FROM_MEMORY;
+    input.label = "built-in module";
+    return true;
+  }
+  input.label = options.file;
+  const bool standard_input = std::strcmp(options.file, STANDARD_INPUT_NAME) == 0;
+  if (standard_input) input.label = "standard input";
+  const int file = standard_input ? STDIN_FILENO : ::open(options.file, O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  // Standard input is read whole whatever it is: the loader opens files by name.
+  if (!standard_input && can_seek(file)) {
+    ::close(file);
+    input.source = options.file;
+    input.flags = PLAY_FROM_FILE;
+    return true;
+  }
+  const bool read = read_whole(file, input.bytes, reason);
+  if (!standard_input) ::close(file);
+  if (!read) return false;
+  input.source = input.bytes.data();
+  input.size_or_module = input.bytes.size();
+  input.flags = PLAY_FROM_MEMORY;
+  return true;
+}

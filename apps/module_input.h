@@ -1,0 +1,26 @@
+// The module a command reads: the built-in one, a file, or an input that cannot seek (a pipe,
+// "-" for standard input), which is read into memory first and loaded from there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "apps/options.h"
+
+struct ModuleInput {
+  const void* source = nullptr;  // player_play's two arguments for `flags`
+  uintptr_t size_or_module = 0;
+  uint32_t flags = 0;           // PLAY_FROM_MEMORY or PLAY_FROM_FILE
+  const char* label = nullptr;  // names the module in messages
+  std::vector<uint8_t> bytes;   // an input read into memory; `source` points into it
+
+  ModuleInput() = default;
+  ModuleInput(const ModuleInput&) = delete;
+  ModuleInput& operator=(const ModuleInput&) = delete;
+};
+
+// Chooses the module `options` name. An input that cannot seek is read whole, up to
+// MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is larger; a file
+// that can seek is left for the loader to open (and to report on).
+bool open_module_input(const Options& options, ModuleInput& input, std::string& reason);

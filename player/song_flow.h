@@ -1,0 +1,68 @@
+// The song's flow alone: which row follows which and how many ticks each lasts, decided by the
+// effects that steer it (F speed and tempo, B jump, D break, E6x pattern loop, EEx pattern
+// delay), without the channels' notes, envelopes or voices.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "module/song.h"
+#include "sequencer/channel.h"
+#include "sequencer/effects.h"
+
+// A cell that steers the flow, with its channel and the row-start handler that row processing
+// runs for it (for effect E, the handler of its command, which effect E's own passes it to).
+struct FlowCell {
+  uint32_t channel;
+  Cell cell;
+  RowEffectHandler handler;
+};
+
+// The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
+// Every other cell leaves the flow as it is, so a row without one costs nothing to replay; of a
+// row's steering cells only those whose writes outlast the row or are read in it are kept.
+class FlowCells {
+ public:
+  explicit FlowCells(const Song& song);
+  // The kept steering cells of `row` (below the pattern's row_count) of pattern `pattern`.
+  std::span<const FlowCell> of_row(uint32_t pattern, int32_t row) const;
+
+ private:
+  struct PatternCells {
+    std::vector<uint32_t> row_first;  // row_count + 1 entries; empty when the pattern has none
+    std::vector<FlowCell> cells;
+  };
+  std::vector<PatternCells> patterns_;
+};
+
+// Everything the rest of the flow depends on, as it stands at a row start.
+struct FlowState {
+  Song song;  // the module's header values, order table and patterns; the clock's fields
+  // What the effect handlers are handed: of a channel only its pattern loop (loop_row,
+  // loop_count) takes part in the flow; the rest stays as start_flow leaves it.
+  Channel channels[MAX_CHANNELS];
+  Sample handler_sample;
+};
+
+// The state at the song's start, as the player starts the song clock (speed, tempo, loops
+// cleared).
+void start_flow(FlowState& flow, const Song& song);
+
+// Makes the next row current, as the song clock does at a row start, bringing a row beyond a
+// shorter pattern back to row 0 as row processing does. False when the song has ended (after
+// the last row of the last order: the pass never follows the restart position).
+bool begin_flow_row(FlowState& flow);
+
+struct FlowRow {
+  uint32_t ticks;    // the row lasts this many ticks at the frames_per_tick it leaves
+  bool loop_jumped;  // a pattern loop of the row jumps back (its count still runs)
+};
+
+// The current row's flow effects, through the same handlers row processing runs, then the
+// choice of the next row as the song clock makes it in no-loop mode, and the row's length.
+FlowRow run_flow_row(FlowState& flow, const FlowCells& cells);
+
+// Whether two row starts are the same: same position, speed, pattern delay, tempo and loops,
+// so that everything after them is the same too.
+bool same_flow(const FlowState& a, const FlowState& b);
