@@ -1,0 +1,62 @@
+// libFuzzer entry: any bytes as an NFO text, measured and drawn as the viewer does it, in the
+// built-in CP437 font clipped to the text area, and once more single-line and centred in the
+// header font. Drawing must stay inside the surface and the clip; the measured size must be
+// sound.
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/canvas.h"
+#include "platform/font.h"
+
+namespace {
+
+constexpr int32_t WIDTH = 560;
+constexpr int32_t HEIGHT = 430;
+constexpr Rect TEXT_AREA = {1, 42, 559, 388};
+constexpr uint32_t BLACK = 0;
+
+struct Fonts {
+  Font* text = create_font({13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"});
+  Font* header = create_font({13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"});
+};
+
+const Fonts& fonts() {
+  static const Fonts made;
+  return made;
+}
+
+// Nothing may be drawn outside the text area: the surface starts black and stays so there.
+void expect_outside_untouched(const Canvas& canvas) {
+  for (int32_t y = 0; y < HEIGHT; ++y)
+    for (int32_t x = 0; x < WIDTH; ++x) {
+      const bool inside =
+          x >= TEXT_AREA.left && x < TEXT_AREA.right && y >= TEXT_AREA.top && y < TEXT_AREA.bottom;
+      if (!inside && canvas_pixel(canvas, x, y) != BLACK) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto length = static_cast<int32_t>(size);
+  Canvas canvas = canvas_create(WIDTH, HEIGHT);
+  intersect_clip_rect(canvas, TEXT_AREA.left, TEXT_AREA.top, TEXT_AREA.right, TEXT_AREA.bottom);
+  set_bk_mode(canvas, TRANSPARENT);
+  set_text_color(canvas, rgb(255, 0, 0));
+
+  select_font(canvas, fonts().text);
+  Rect measured = {0, 0, 0, 0};
+  const int32_t height =
+      draw_text(canvas, data, length, &measured, DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP);
+  if (measured.right < 0 || measured.bottom < 0 || height < 0) std::abort();
+  if (size != 0 && measured.bottom == 0) std::abort();  // any byte makes a line
+
+  // Placed as scrolling leaves it: rising through the area, its top a little above the bottom.
+  Rect placed = {0, TEXT_AREA.bottom - 100, TEXT_AREA.right, TEXT_AREA.bottom - 100 + height};
+  draw_text(canvas, data, length, &placed, DT_NOPREFIX | DT_NOCLIP);
+  select_font(canvas, fonts().header);
+  Rect band = {0, 100, WIDTH, 120};
+  draw_text(canvas, data, length, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  expect_outside_untouched(canvas);
+  return 0;
+}
