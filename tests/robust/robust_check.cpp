@@ -57,12 +57,23 @@ struct Job {
   Clock::time_point started;
 };
 
+// The rules a run can break, worst first.
+enum Rule { DIED, UNCLEAR, SLOW, MEMORY, RULES };
+const char* const RULE_NAMES[RULES] = {"died by a signal", "no clear refusal",
+                                       "over the time limit", "over the memory ceiling"};
+
 struct Tally {
   size_t checked = 0, loaded = 0;
   std::map<std::string, size_t> refused;  // by reason, numbers as N
   std::vector<std::pair<double, std::string>> times;
-  std::vector<std::string> problems;
+  std::vector<std::pair<Rule, std::string>> problems;
+  size_t broken[RULES] = {};
 };
+
+void broke(Tally& tally, Rule rule, const std::string& what) {
+  tally.problems.push_back({rule, what});
+  ++tally.broken[rule];
+}
 
 std::string file_text(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -112,20 +123,20 @@ void judge(const Job& job, int status, const rusage& usage, const Settings& sett
   const std::string prefix = "vantorell-play: " + job.input + ": ";
   const bool one_line = !err.empty() && err.find('\n') == err.size() - 1;
   if (WIFSIGNALED(status)) {
-    tally.problems.push_back(job.what + ": died by " + strsignal(WTERMSIG(status)) + "\n" + err);
+    broke(tally, DIED, job.what + ": died by " + strsignal(WTERMSIG(status)) + "\n" + err);
   } else if (WEXITSTATUS(status) == 0) {
     ++tally.loaded;
   } else if (WEXITSTATUS(status) == 1 && one_line && err.rfind(prefix, 0) == 0 &&
              err.size() > prefix.size() + 1) {
     ++tally.refused[reason_kind(err.substr(prefix.size(), err.size() - prefix.size() - 1))];
   } else {
-    tally.problems.push_back(job.what + ": exit " + std::to_string(WEXITSTATUS(status)) +
-                             " with \"" + err + "\"");
+    broke(tally, UNCLEAR,
+          job.what + ": exit " + std::to_string(WEXITSTATUS(status)) + " with \"" + err + "\"");
   }
   if (seconds > settings.max_seconds)
-    tally.problems.push_back(job.what + ": took " + std::to_string(seconds) + " s");
+    broke(tally, SLOW, job.what + ": took " + std::to_string(seconds) + " s");
   if (settings.max_rss_mib > 0 && rss_mib > settings.max_rss_mib)
-    tally.problems.push_back(job.what + ": used " + std::to_string(rss_mib) + " MiB");
+    broke(tally, MEMORY, job.what + ": used " + std::to_string(rss_mib) + " MiB");
 }
 
 bool parse(int argc, char** argv, Settings& settings) {
@@ -166,9 +177,14 @@ void print(const Tally& tally, size_t modules) {
   for (size_t i = 0; i < std::min(SLOWEST_SHOWN, times.size()); ++i)
     std::printf("  %7.3f s  %s\n", times[i].first, times[i].second.c_str());
   if (tally.problems.empty()) return;
-  std::printf("%zu broken rules:\n", tally.problems.size());
-  for (size_t i = 0; i < std::min(PROBLEMS_SHOWN, tally.problems.size()); ++i)
-    std::printf("  %s\n", tally.problems[i].c_str());
+  std::printf("%zu broken rules:", tally.problems.size());
+  for (int rule = 0; rule < RULES; ++rule)
+    std::printf(" %zu %s%s", tally.broken[rule], RULE_NAMES[rule], rule + 1 < RULES ? "," : "\n");
+  std::vector<std::pair<Rule, std::string>> problems = tally.problems;
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < std::min(PROBLEMS_SHOWN, problems.size()); ++i)
+    std::printf("  %s\n", problems[i].second.c_str());
 }
 
 }  // namespace
@@ -228,7 +244,7 @@ int main(int argc, char** argv) {
         if (start(slot, settings, damaged_copy(originals[copy.module], copy.damage)))
           ++running;
         else
-          tally.problems.push_back(slot.what + ": could not start " + settings.program);
+          broke(tally, UNCLEAR, slot.what + ": could not start " + settings.program);
       }
     int status = 0;
     rusage usage{};
