@@ -1,10 +1,12 @@
 #include "mixer/mixer.h"
 
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "mixer/mix_frames.h"
 #include "mixer/mix_voice.h"
+#include "mixer/ring_layout.h"
 #include "mixer/sample_loop.h"
 
 namespace {
@@ -272,6 +274,7 @@ void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
 }
 
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
+  assert(frames >= 1 && frames <= BLOCK_FRAMES && "a chunk is 1..1024 frames, within one block");
 #if defined(VANTORELL_MIX_AVX2)
   if (HAS_AVX2) return mix_all<Loops::AVX2>(voices, chunk, frames);
 #endif

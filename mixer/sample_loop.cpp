@@ -1,5 +1,6 @@
 #include "mixer/sample_loop.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace {
@@ -95,6 +96,7 @@ void reflect_pingpong(Voice& voice, uint32_t loop_start, uint32_t loop_length) {
 }  // namespace
 
 void handle_loop_boundary(Voice& voice) {
+  assert(voice.sample != nullptr && "only a playing voice reaches a loop boundary");
   const Sample& sample = *voice.sample;
   // An empty loop has nothing to repeat; it ends the sound like no loop at all.
   if (sample.loop_length == 0) {

@@ -36,7 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t MS_PER_SECOND = 1000;
 constexpr uint64_t SECONDS_PER_HOUR = 3600;
-constexpr long KIB = 1024;
 // Memory may wobble by a few pages; growth past this is a leak.
 constexpr long MAX_GROWTH_KIB = 1024;
 constexpr auto READ_PERIOD = std::chrono::milliseconds(10);  // a hundred reads a second
