@@ -26,6 +26,22 @@ void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]) {
   out.insert(out.end(), code, code + 4);
 }
 
+std::vector<uint8_t> one_image_directory(uint16_t type, uint8_t colours, uint16_t first,
+                                         uint16_t second, uint32_t image_bytes) {
+  std::vector<uint8_t> out;
+  append_u16(out, 0);
+  append_u16(out, type);
+  append_u16(out, 1);  // one image
+  out.push_back(ICON_SIZE);
+  out.push_back(ICON_SIZE);
+  out.push_back(colours);
+  out.push_back(0);
+  append_u16(out, first);
+  append_u16(out, second);
+  append_u32(out, image_bytes);
+  return out;
+}
+
 std::vector<uint8_t> icon_bitmap(const IndexedImage& image,
                                  const std::vector<PaletteColour>& palette, uint16_t bits) {
   std::vector<uint8_t> out;

@@ -22,6 +22,13 @@ void append_u16(std::vector<uint8_t>& out, uint16_t value);
 void append_u32(std::vector<uint8_t>& out, uint32_t value);
 void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]);
 
+// An icon (type 1) or cursor (type 2) directory with one entry for a 32x32 image, up to the
+// entry's last field, which the caller appends: the image's offset in a file, or its resource
+// id in a group. `first` and `second` are the planes and bits of an icon, the hot spot's x and
+// y of a cursor; `colours` is 0 for 256 or more.
+std::vector<uint8_t> one_image_directory(uint16_t type, uint8_t colours, uint16_t first,
+                                         uint16_t second, uint32_t image_bytes);
+
 // The image as BITMAPINFOHEADER, `palette` (1 << bits entries), colour rows and mask rows;
 // bits is 4 or 8.
 std::vector<uint8_t> icon_bitmap(const IndexedImage& image,

@@ -99,17 +99,8 @@ IndexedImage draw_frame(uint32_t frame) {
 
 std::vector<uint8_t> cursor_file(const IndexedImage& image) {
   std::vector<uint8_t> bitmap = icon_bitmap(image, PALETTE, BITS);
-  std::vector<uint8_t> out;
-  append_u16(out, 0);
-  append_u16(out, CURSOR_DIR_TYPE);
-  append_u16(out, 1);  // one image
-  out.push_back(ICON_SIZE);
-  out.push_back(ICON_SIZE);
-  out.push_back(1 << BITS);  // colours
-  out.push_back(0);
-  append_u16(out, HOT_SPOT);
-  append_u16(out, HOT_SPOT);
-  append_u32(out, static_cast<uint32_t>(bitmap.size()));
+  std::vector<uint8_t> out = one_image_directory(CURSOR_DIR_TYPE, 1 << BITS, HOT_SPOT, HOT_SPOT,
+                                                 static_cast<uint32_t>(bitmap.size()));
   append_u32(out, CURSOR_FILE_HEADER_BYTES);
   out.insert(out.end(), bitmap.begin(), bitmap.end());
   return out;

@@ -102,34 +102,16 @@ bool draw_icon(IndexedImage* image, std::vector<PaletteColour>* palette) {
 }
 
 std::vector<uint8_t> icon_file(const std::vector<uint8_t>& bitmap) {
-  std::vector<uint8_t> out;
-  append_u16(out, 0);
-  append_u16(out, ICON_DIR_TYPE);
-  append_u16(out, 1);  // one image
-  out.push_back(ICON_SIZE);
-  out.push_back(ICON_SIZE);
-  out.push_back(0);  // 256 colours
-  out.push_back(0);
-  append_u16(out, 1);  // planes
-  append_u16(out, BITS);
-  append_u32(out, static_cast<uint32_t>(bitmap.size()));
+  std::vector<uint8_t> out =
+      one_image_directory(ICON_DIR_TYPE, 0, 1, BITS, static_cast<uint32_t>(bitmap.size()));
   append_u32(out, ICON_FILE_HEADER_BYTES);
   out.insert(out.end(), bitmap.begin(), bitmap.end());
   return out;
 }
 
 std::vector<uint8_t> icon_group(const std::vector<uint8_t>& bitmap) {
-  std::vector<uint8_t> out;
-  append_u16(out, 0);
-  append_u16(out, ICON_DIR_TYPE);
-  append_u16(out, 1);  // one entry
-  out.push_back(ICON_SIZE);
-  out.push_back(ICON_SIZE);
-  out.push_back(0);  // 256 colours
-  out.push_back(0);
-  append_u16(out, 1);  // planes
-  append_u16(out, BITS);
-  append_u32(out, static_cast<uint32_t>(bitmap.size()));
+  std::vector<uint8_t> out =
+      one_image_directory(ICON_DIR_TYPE, 0, 1, BITS, static_cast<uint32_t>(bitmap.size()));
   append_u16(out, static_cast<uint16_t>(ICON_IMAGE_RESOURCE_ID));
   return out;
 }

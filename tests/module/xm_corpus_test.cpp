@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "load_helpers.h"
+#include "tests/support/xor_shift.h"
 
 namespace {
 
@@ -47,17 +48,6 @@ void PrintTo(const CorpusModule& module, std::ostream* out) {
 constexpr uint32_t DAMAGED_COPIES = 24;
 constexpr uint32_t MAX_FLIPS = 16;
 constexpr size_t HEADER_REGION = 4096;  // where most of a module's structure lies
-
-// Deterministic, so a failure reproduces.
-struct XorShift {
-  uint64_t state;
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-};
 
 class Corpus : public testing::TestWithParam<CorpusModule> {
  protected:

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "module/xm_writer.h"
+#include "tests/support/xor_shift.h"
 
 namespace {
 
@@ -115,17 +116,6 @@ std::vector<uint32_t> values_for(int width) {
   const uint32_t all = width == 4 ? UINT32_MAX : (uint32_t{1} << (BITS_PER_BYTE * width)) - 1;
   return {0, 1, all >> 1, all};
 }
-
-// Deterministic, so a failure reproduces.
-struct XorShift {
-  uint64_t state;
-  uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-};
 
 void add_cuts(const std::vector<uint8_t>& module, const Layout& layout,
               std::vector<Damage>& copies) {
