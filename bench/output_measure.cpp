@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,6 +56,10 @@ ThreadTimes render_thread_times() {
     times.cpu_seconds =
         static_cast<double>(std::stol(fields[UTIME_FIELD]) + std::stol(fields[UTIME_FIELD + 1])) /
         static_cast<double>(ticks);
+    // The scheduler's own count is in nanoseconds; the clock ticks above are 10 ms each,
+    // too coarse for a thread that runs well under 1 % of the time.
+    uint64_t on_cpu_ns = 0;
+    if (std::ifstream(base + "/schedstat") >> on_cpu_ns) times.cpu_seconds = on_cpu_ns * 1e-9;
     times.policy = std::stoi(fields[POLICY_FIELD]);
   }
   closedir(tasks);
