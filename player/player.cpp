@@ -36,6 +36,23 @@ uint32_t fail(PlayerFailure what, const char* reason) {
   return 0;
 }
 
+// One field of the playing block's stats. The render thread moves play_block on and then
+// renders the block that was playing, rewriting its stats with those of a block a whole ring
+// later. A reader that loaded play_block just before the move could see those: a song time a
+// third of a second ahead, then back. So a reading stands only when play_block is still the block
+// it was taken from; a moved play_block points at stats written long before, which stand.
+uint32_t playing_block_stat(std::atomic<uint32_t> BlockStats::*field) {
+  uint32_t block = player.play_block.load(std::memory_order_acquire);
+  for (;;) {
+    // Acquire: a value render_block wrote after the move brings the moved play_block with it.
+    const uint32_t value =
+        (player.block_stats[block % RING_BLOCKS].*field).load(std::memory_order_acquire);
+    const uint32_t now = player.play_block.load(std::memory_order_acquire);
+    if (now == block) return value;
+    block = now;
+  }
+}
+
 }  // namespace
 
 PlayerState& player_instance() {
@@ -112,18 +129,15 @@ int32_t player_set_volume(int32_t volume) {
 }
 
 uint32_t player_get_levels() {
-  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
-  return player.block_stats[block].levels.load(std::memory_order_relaxed);
+  return playing_block_stat(&BlockStats::levels);
 }
 
 uint32_t player_get_time() {
-  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
-  return player.block_stats[block].time_ms.load(std::memory_order_relaxed);
+  return playing_block_stat(&BlockStats::time_ms);
 }
 
 uint32_t player_get_position() {
-  uint32_t block = player.play_block.load(std::memory_order_relaxed) % RING_BLOCKS;
-  return player.block_stats[block].position.load(std::memory_order_relaxed);
+  return playing_block_stat(&BlockStats::position);
 }
 
 uint32_t player_playing() {

@@ -16,16 +16,17 @@ void render_block(PlayerState& player) {
   if (player.paused.load(std::memory_order_relaxed) == 0) {
     advance_song(player, part);
     const Song& song = player.sequencer.song;
-    player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_relaxed);
+    // Release: a reader that sees these new stats also sees play_block moved past this block.
+    player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_release);
     const uint32_t position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
                               (static_cast<uint32_t>(song.row) & POSITION_ROW_MASK);
-    player.block_stats[k].position.store(position, std::memory_order_relaxed);
+    player.block_stats[k].position.store(position, std::memory_order_release);
   }
   const uint32_t levels =
       convert_block(part, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
                     player.volume_divisor.load(std::memory_order_relaxed));
   player.next_block = (k + 1) % RING_BLOCKS;
-  player.block_stats[player.next_block].levels.store(levels, std::memory_order_relaxed);
+  player.block_stats[player.next_block].levels.store(levels, std::memory_order_release);
 
   if (!ended_before && player.song_ended) {
     // The song ran unpaused through this block up to its end, so the end lies as far into the

@@ -1,6 +1,7 @@
 // The render thread and the player interface against the test device, whose position the
 // tests move by hand.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,43 @@ TEST_F(PreFill, RingIsFullAndNothingRendersUntilTheSecondBlock) {
   // Entry 1 holds the time at the end of the pre-fill's second block: 2048 frames of song.
   EXPECT_EQ(player_get_time(), 2048u * 1000 / 48000);
   EXPECT_NE(player_get_levels(), 0u);
+}
+
+// The render thread moves play_block on and then rewrites the stats of the block that was
+// playing. With reader and thread on one processor the thread, woken by the device, preempts
+// the reader anywhere, also between its look at play_block and at the stats.
+TEST_F(OnTestDevice, SongTimeReadWhileTheThreadMovesOnNeverRunsAheadOrBack) {
+  constexpr uint32_t BLOCKS = 150;
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the render thread inherits it
+  ASSERT_NE(play(tone_module(1, LONG_SPEED)), 0u);       // looping
+
+  uint32_t last = 0;
+  uint64_t reads = 0;
+  for (uint32_t block = 1; block <= BLOCKS; ++block) {
+    wave_out_test_set_position(block * BLOCK_BYTES);
+    // Song time at the end of the block now heard, the furthest a reading may be.
+    const uint32_t heard = (block + 1) * BLOCK_FRAMES * 1000 / OUTPUT_RATE;
+    bool rendered = false;
+    while (!rendered) {
+      rendered = blocks_rendered() >= RING_BLOCKS + block;
+      const uint32_t time = player_get_time();
+      ++reads;
+      ASSERT_GE(time, last) << "block " << block << ", read " << reads;
+      ASSERT_LE(time, heard) << "block " << block << ", read " << reads;
+      last = time;
+    }
+  }
+  player_stop();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 TEST_F(OnTestDevice, StallsAreMadeUpBlockByBlockAndSeenModuloTheRing) {
