@@ -1,8 +1,9 @@
-// Little-endian numbers from file bytes, assembled byte by byte so the host's byte order and
-// alignment never matter.
+// Little-endian numbers from file bytes and into them, byte by byte so the host's byte order
+// and alignment never matter.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 inline uint16_t le16(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -11,4 +12,13 @@ inline uint16_t le16(const uint8_t* bytes) {
 inline uint32_t le32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
+}
+
+inline void append_le16(std::vector<uint8_t>& out, uint16_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+inline void append_le32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }

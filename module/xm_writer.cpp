@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "module/little_endian.h"
+
 namespace {
 
 constexpr char XM_IDENTIFICATION[] = "Extended Module: ";
@@ -35,15 +37,6 @@ void put8(Bytes& out, uint8_t value) {
   out.push_back(value);
 }
 
-void put16(Bytes& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void put32(Bytes& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 // `text` in a field of `width` bytes: cut, or padded with zeros.
 void put_text(Bytes& out, const std::string& text, size_t width) {
   for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? text[i] : 0);
@@ -58,8 +51,8 @@ void append_sized(Bytes& out, Bytes part, uint64_t stored) {
 void put_envelope_points(Bytes& out, const XmEnvelope& envelope) {
   for (uint32_t i = 0; i < XM_MAX_ENVELOPE_POINTS; ++i) {
     XmEnvelopePoint point = i < envelope.points.size() ? envelope.points[i] : XmEnvelopePoint{};
-    put16(out, point.tick);
-    put16(out, point.value);
+    append_le16(out, point.tick);
+    append_le16(out, point.value);
   }
 }
 
@@ -86,7 +79,7 @@ Bytes encode_sample_data(const XmSample& sample) {
   if (sample.is_16bit) {
     int16_t previous = 0;
     for (int16_t frame : sample.frames) {
-      put16(out, static_cast<uint16_t>(frame - previous));
+      append_le16(out, static_cast<uint16_t>(frame - previous));
       previous = frame;
     }
   } else {
@@ -114,9 +107,9 @@ Bytes sample_header(const XmSample& sample) {
   uint8_t packing = sample.adpcm ? SAMPLE_PACKING_ADPCM : 0;
 
   Bytes out;
-  put32(out, sample.length_bytes.value_or(length_bytes));
-  put32(out, sample.loop_start_bytes.value_or(sample.loop_start * width));
-  put32(out, sample.loop_length_bytes.value_or(sample.loop_length * width));
+  append_le32(out, sample.length_bytes.value_or(length_bytes));
+  append_le32(out, sample.loop_start_bytes.value_or(sample.loop_start * width));
+  append_le32(out, sample.loop_length_bytes.value_or(sample.loop_length * width));
   put8(out, sample.volume);
   put8(out, static_cast<uint8_t>(sample.finetune));
   put8(out, sample.type.value_or(type));
@@ -134,11 +127,12 @@ void put_instrument(Bytes& out, const XmInstrument& instrument) {
   uint32_t sample_header_size = instrument.sample_header_size.value_or(XM_SAMPLE_HEADER_BYTES);
 
   Bytes header;
-  put32(header, header_size);
+  append_le32(header, header_size);
   put_text(header, instrument.name, XM_INSTRUMENT_NAME_BYTES);
   put8(header, instrument.type);
-  put16(header, instrument.sample_count.value_or(static_cast<uint16_t>(instrument.samples.size())));
-  put32(header, sample_header_size);
+  append_le16(header,
+              instrument.sample_count.value_or(static_cast<uint16_t>(instrument.samples.size())));
+  append_le32(header, sample_header_size);
   if (has_samples) {
     header.insert(header.end(), instrument.sample_map.begin(), instrument.sample_map.end());
     put_envelope_points(header, instrument.volume_envelope);
@@ -157,7 +151,7 @@ void put_instrument(Bytes& out, const XmInstrument& instrument) {
     put8(header, instrument.vibrato_sweep);
     put8(header, instrument.vibrato_depth);
     put8(header, instrument.vibrato_rate);
-    put16(header, instrument.fadeout);
+    append_le16(header, instrument.fadeout);
     header.resize(header.size() + XM_INSTRUMENT_RESERVED_BYTES, 0);
   }
   append_sized(out, std::move(header), header_size);
@@ -220,17 +214,18 @@ std::vector<uint8_t> write_xm(const XmModule& module) {
   put_text(header, module.name, XM_NAME_BYTES);
   put8(header, XM_NAME_END_MARK);
   put_text(header, module.tracker, XM_TRACKER_BYTES);
-  put16(header, module.version);
+  append_le16(header, module.version);
   uint32_t header_size = module.header_size.value_or(XM_HEADER_SIZE_FIELD);
-  put32(header, header_size);
-  put16(header, module.song_length.value_or(static_cast<uint16_t>(module.orders.size())));
-  put16(header, module.restart);
-  put16(header, module.channels);
-  put16(header, module.pattern_count.value_or(static_cast<uint16_t>(module.patterns.size())));
-  put16(header, module.instrument_count.value_or(static_cast<uint16_t>(module.instruments.size())));
-  put16(header, module.flags);
-  put16(header, module.speed);
-  put16(header, module.bpm);
+  append_le32(header, header_size);
+  append_le16(header, module.song_length.value_or(static_cast<uint16_t>(module.orders.size())));
+  append_le16(header, module.restart);
+  append_le16(header, module.channels);
+  append_le16(header, module.pattern_count.value_or(static_cast<uint16_t>(module.patterns.size())));
+  append_le16(header,
+              module.instrument_count.value_or(static_cast<uint16_t>(module.instruments.size())));
+  append_le16(header, module.flags);
+  append_le16(header, module.speed);
+  append_le16(header, module.bpm);
   for (uint32_t i = 0; i < XM_ORDER_TABLE_ENTRIES; ++i) {
     put8(header, i < module.orders.size() ? module.orders[i] : 0);
   }
@@ -241,10 +236,10 @@ std::vector<uint8_t> write_xm(const XmModule& module) {
   for (const XmPattern& pattern : module.patterns) {
     Bytes data =
         pattern.raw_data ? *pattern.raw_data : pack_pattern_cells(pattern, module.channels);
-    put32(out, pattern.header_length);
+    append_le32(out, pattern.header_length);
     put8(out, pattern.packing_type);
-    put16(out, pattern.row_count.value_or(static_cast<uint16_t>(pattern.rows.size())));
-    put16(out, pattern.packed_size.value_or(static_cast<uint16_t>(data.size())));
+    append_le16(out, pattern.row_count.value_or(static_cast<uint16_t>(pattern.rows.size())));
+    append_le16(out, pattern.packed_size.value_or(static_cast<uint16_t>(data.size())));
     out.insert(out.end(), data.begin(), data.end());
   }
   for (const XmInstrument& instrument : module.instruments) put_instrument(out, instrument);

@@ -9,6 +9,7 @@
 #include "module/effect_numbers.h"
 #include "module/xm_writer.h"
 #include "tools/builtin_tune.h"
+#include "tools/write_bytes.h"
 
 namespace {
 
@@ -56,16 +57,7 @@ int main(int argc, char** argv) {
     return usage();
   }
   std::vector<uint8_t> bytes = write_xm(module);
-  std::FILE* file = std::fopen(output, "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "compose-builtin: cannot create %s\n", output);
-    return 1;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "compose-builtin: cannot write %s\n", output);
-    return 1;
-  }
+  if (!write_bytes(output, bytes)) return 1;
   std::printf("%s: %zu bytes\n", output, bytes.size());
   return 0;
 }

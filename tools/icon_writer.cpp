@@ -13,15 +13,6 @@ size_t row_bytes(uint16_t bits) {
 
 }  // namespace
 
-void append_u16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void append_u32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
 void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]) {
   out.insert(out.end(), code, code + 4);
 }
@@ -29,33 +20,42 @@ void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]) {
 std::vector<uint8_t> one_image_directory(uint16_t type, uint8_t colours, uint16_t first,
                                          uint16_t second, uint32_t image_bytes) {
   std::vector<uint8_t> out;
-  append_u16(out, 0);
-  append_u16(out, type);
-  append_u16(out, 1);  // one image
+  append_le16(out, 0);
+  append_le16(out, type);
+  append_le16(out, 1);  // one image
   out.push_back(ICON_SIZE);
   out.push_back(ICON_SIZE);
   out.push_back(colours);
   out.push_back(0);
-  append_u16(out, first);
-  append_u16(out, second);
-  append_u32(out, image_bytes);
+  append_le16(out, first);
+  append_le16(out, second);
+  append_le32(out, image_bytes);
+  return out;
+}
+
+std::vector<uint8_t> one_image_file(uint16_t type, uint8_t colours, uint16_t first, uint16_t second,
+                                    const std::vector<uint8_t>& image) {
+  std::vector<uint8_t> out =
+      one_image_directory(type, colours, first, second, static_cast<uint32_t>(image.size()));
+  append_le32(out, static_cast<uint32_t>(out.size() + sizeof(uint32_t)));  // right after this
+  out.insert(out.end(), image.begin(), image.end());
   return out;
 }
 
 std::vector<uint8_t> icon_bitmap(const IndexedImage& image,
                                  const std::vector<PaletteColour>& palette, uint16_t bits) {
   std::vector<uint8_t> out;
-  append_u32(out, BITMAP_INFO_HEADER_SIZE);
-  append_u32(out, ICON_SIZE);
-  append_u32(out, 2 * ICON_SIZE);  // colour rows and mask rows
-  append_u16(out, 1);              // planes
-  append_u16(out, bits);
-  append_u32(out, 0);  // uncompressed
-  append_u32(out, static_cast<uint32_t>((row_bytes(bits) + MASK_ROW_BYTES) * ICON_SIZE));
-  append_u32(out, 0);  // resolution: unused
-  append_u32(out, 0);
-  append_u32(out, 0);  // every palette entry is used
-  append_u32(out, 0);
+  append_le32(out, BITMAP_INFO_HEADER_SIZE);
+  append_le32(out, ICON_SIZE);
+  append_le32(out, 2 * ICON_SIZE);  // colour rows and mask rows
+  append_le16(out, 1);              // planes
+  append_le16(out, bits);
+  append_le32(out, 0);  // uncompressed
+  append_le32(out, static_cast<uint32_t>((row_bytes(bits) + MASK_ROW_BYTES) * ICON_SIZE));
+  append_le32(out, 0);  // resolution: unused
+  append_le32(out, 0);
+  append_le32(out, 0);  // every palette entry is used
+  append_le32(out, 0);
   for (uint32_t i = 0; i < 1u << bits; ++i) {
     PaletteColour c = i < palette.size() ? palette[i] : PaletteColour{0, 0, 0};
     out.insert(out.end(), {c.b, c.g, c.r, 0});
@@ -80,20 +80,6 @@ std::vector<uint8_t> icon_bitmap(const IndexedImage& image,
     out.insert(out.end(), row, row + MASK_ROW_BYTES);
   }
   return out;
-}
-
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    std::fprintf(stderr, "cannot create %s\n", path.c_str());
-    return false;
-  }
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
 }
 
 bool write_preview(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,

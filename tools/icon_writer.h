@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "module/little_endian.h"
 #include "platform/icon_image.h"
+#include "tools/write_bytes.h"
 
 struct PaletteColour {
   uint8_t r, g, b;
+  bool operator==(const PaletteColour&) const = default;
 };
 
 // A 32x32 palette image as drawn: rows top to bottom.
@@ -18,8 +21,6 @@ struct IndexedImage {
   bool transparent[ICON_PIXELS] = {};  // set: the mask hides the pixel
 };
 
-void append_u16(std::vector<uint8_t>& out, uint16_t value);
-void append_u32(std::vector<uint8_t>& out, uint32_t value);
 void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]);
 
 // An icon (type 1) or cursor (type 2) directory with one entry for a 32x32 image, up to the
@@ -29,13 +30,15 @@ void append_fourcc(std::vector<uint8_t>& out, const char (&code)[5]);
 std::vector<uint8_t> one_image_directory(uint16_t type, uint8_t colours, uint16_t first,
                                          uint16_t second, uint32_t image_bytes);
 
+// A whole icon or cursor file of that one image: its directory, the image's offset and the
+// image's bytes.
+std::vector<uint8_t> one_image_file(uint16_t type, uint8_t colours, uint16_t first, uint16_t second,
+                                    const std::vector<uint8_t>& image);
+
 // The image as BITMAPINFOHEADER, `palette` (1 << bits entries), colour rows and mask rows;
 // bits is 4 or 8.
 std::vector<uint8_t> icon_bitmap(const IndexedImage& image,
                                  const std::vector<PaletteColour>& palette, uint16_t bits);
-
-// The bytes to a file; false (with a line on stderr) when it cannot be written.
-bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Decoded pixels (0xAARRGGBB) as a PAM file, each pixel `scale` times over, for ImageMagick.
 bool write_preview(const std::string& path, const uint32_t* pixels, uint32_t width, uint32_t height,

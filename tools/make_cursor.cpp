@@ -21,7 +21,6 @@ constexpr uint16_t BITS = 4;
 constexpr uint32_t ANI_HEADER_BYTES = 36;
 constexpr uint32_t AF_ICON = 0x1;
 constexpr uint16_t CURSOR_DIR_TYPE = 2;
-constexpr uint32_t CURSOR_FILE_HEADER_BYTES = 6 + 16;  // directory and its one entry
 constexpr double PI = 3.14159265358979323846;
 
 // Ring radii and the part of the circle the comet's tail covers, degrees.
@@ -98,19 +97,15 @@ IndexedImage draw_frame(uint32_t frame) {
 }
 
 std::vector<uint8_t> cursor_file(const IndexedImage& image) {
-  std::vector<uint8_t> bitmap = icon_bitmap(image, PALETTE, BITS);
-  std::vector<uint8_t> out = one_image_directory(CURSOR_DIR_TYPE, 1 << BITS, HOT_SPOT, HOT_SPOT,
-                                                 static_cast<uint32_t>(bitmap.size()));
-  append_u32(out, CURSOR_FILE_HEADER_BYTES);
-  out.insert(out.end(), bitmap.begin(), bitmap.end());
-  return out;
+  return one_image_file(CURSOR_DIR_TYPE, 1 << BITS, HOT_SPOT, HOT_SPOT,
+                        icon_bitmap(image, PALETTE, BITS));
 }
 
 // A chunk: id, size, body and the pad byte that brings an odd body to an even length.
 void append_chunk(std::vector<uint8_t>& out, const char (&id)[5],
                   const std::vector<uint8_t>& body) {
   append_fourcc(out, id);
-  append_u32(out, static_cast<uint32_t>(body.size()));
+  append_le32(out, static_cast<uint32_t>(body.size()));
   out.insert(out.end(), body.begin(), body.end());
   if (body.size() % 2 != 0) out.push_back(0);
 }
@@ -124,15 +119,15 @@ std::vector<uint8_t> text_chunk_body(const char* text) {
 
 std::vector<uint8_t> animated_cursor() {
   std::vector<uint8_t> header;
-  append_u32(header, ANI_HEADER_BYTES);
-  append_u32(header, FRAMES);
-  append_u32(header, FRAMES);  // steps: each frame once, in order
-  append_u32(header, ICON_SIZE);
-  append_u32(header, ICON_SIZE);
-  append_u32(header, BITS);
-  append_u32(header, 1);  // planes
-  append_u32(header, JIFFIES_PER_FRAME);
-  append_u32(header, AF_ICON);
+  append_le32(header, ANI_HEADER_BYTES);
+  append_le32(header, FRAMES);
+  append_le32(header, FRAMES);  // steps: each frame once, in order
+  append_le32(header, ICON_SIZE);
+  append_le32(header, ICON_SIZE);
+  append_le32(header, BITS);
+  append_le32(header, 1);  // planes
+  append_le32(header, JIFFIES_PER_FRAME);
+  append_le32(header, AF_ICON);
 
   std::vector<uint8_t> info;
   append_fourcc(info, "INFO");

@@ -19,7 +19,6 @@ namespace {
 constexpr uint16_t BITS = 8;
 constexpr uint32_t PALETTE_SIZE = 1u << BITS;
 constexpr uint16_t ICON_DIR_TYPE = 1;
-constexpr uint32_t ICON_FILE_HEADER_BYTES = 6 + 16;  // directory and its one entry
 constexpr uint32_t PREVIEW_SCALE = 8;
 
 // The "V": two strokes from the top corners to the apex, their centre lines and half width.
@@ -33,14 +32,9 @@ constexpr int SHADOW_OFFSET = 2;
 // Rows left dark across the strokes, as block-art letters are cut by horizontal slits.
 constexpr int SLITS[] = {11, 17};
 
-struct Colour {
-  uint8_t r, g, b;
-  bool operator==(const Colour&) const = default;
-};
-
-constexpr Colour BLACK{0, 0, 0};
-constexpr Colour FRAME_RED{255, 0, 0};
-constexpr Colour SHADOW_RED{96, 0, 0};
+constexpr PaletteColour BLACK{0, 0, 0};
+constexpr PaletteColour FRAME_RED{255, 0, 0};
+constexpr PaletteColour SHADOW_RED{96, 0, 0};
 
 bool in_v(int x, int y) {
   if (y < TOP || y > APEX) return false;
@@ -59,17 +53,17 @@ uint8_t mix(uint8_t a, uint8_t b, double t) {
 
 // Strokes run from orange-red at the top to deep red at the apex, lit on their left edge and
 // shaded on their right with a half-tone, as block art shades with its light and medium shades.
-Colour v_colour(int x, int y) {
+PaletteColour v_colour(int x, int y) {
   double t = (y - TOP) / (APEX - TOP);
-  Colour base{mix(255, 150, t), mix(110, 0, t), mix(40, 0, t)};
-  if (!in_v(x - 1, y)) return Colour{255, mix(210, 120, t), mix(160, 60, t)};
+  PaletteColour base{mix(255, 150, t), mix(110, 0, t), mix(40, 0, t)};
+  if (!in_v(x - 1, y)) return PaletteColour{255, mix(210, 120, t), mix(160, 60, t)};
   if (!in_v(x + 1, y) && (x + y) % 2 == 0) {
-    return Colour{static_cast<uint8_t>(base.r * 2 / 3), static_cast<uint8_t>(base.g / 2), 0};
+    return PaletteColour{static_cast<uint8_t>(base.r * 2 / 3), static_cast<uint8_t>(base.g / 2), 0};
   }
   return base;
 }
 
-Colour pixel_colour(int x, int y) {
+PaletteColour pixel_colour(int x, int y) {
   int last = static_cast<int>(ICON_SIZE) - 1;
   if (x == 0 || y == 0 || x == last || y == last) return FRAME_RED;
   if (in_v(x, y)) return v_colour(x, y);
@@ -84,35 +78,26 @@ bool corner(int x, int y) {
 }
 
 bool draw_icon(IndexedImage* image, std::vector<PaletteColour>* palette) {
-  std::vector<Colour> colours;
+  std::vector<PaletteColour>& colours = *palette;
   for (int y = 0; y < static_cast<int>(ICON_SIZE); ++y) {
     for (int x = 0; x < static_cast<int>(ICON_SIZE); ++x) {
       size_t p = static_cast<size_t>(y) * ICON_SIZE + x;
-      Colour c = pixel_colour(x, y);
+      PaletteColour c = pixel_colour(x, y);
       size_t index = 0;
-      while (index < colours.size() && !(colours[index] == c)) ++index;
+      while (index < colours.size() && colours[index] != c) ++index;
       if (index == colours.size()) colours.push_back(c);
       if (index >= PALETTE_SIZE) return false;
       image->index[p] = static_cast<uint8_t>(index);
       image->transparent[p] = corner(x, y);
     }
   }
-  for (const Colour& c : colours) palette->push_back(PaletteColour{c.r, c.g, c.b});
   return true;
-}
-
-std::vector<uint8_t> icon_file(const std::vector<uint8_t>& bitmap) {
-  std::vector<uint8_t> out =
-      one_image_directory(ICON_DIR_TYPE, 0, 1, BITS, static_cast<uint32_t>(bitmap.size()));
-  append_u32(out, ICON_FILE_HEADER_BYTES);
-  out.insert(out.end(), bitmap.begin(), bitmap.end());
-  return out;
 }
 
 std::vector<uint8_t> icon_group(const std::vector<uint8_t>& bitmap) {
   std::vector<uint8_t> out =
       one_image_directory(ICON_DIR_TYPE, 0, 1, BITS, static_cast<uint32_t>(bitmap.size()));
-  append_u16(out, static_cast<uint16_t>(ICON_IMAGE_RESOURCE_ID));
+  append_le16(out, static_cast<uint16_t>(ICON_IMAGE_RESOURCE_ID));
   return out;
 }
 
@@ -139,7 +124,7 @@ int main(int argc, char** argv) {
   std::string dir = argv[1];
   if (!write_bytes(dir + "/vantorell_icon.dib", bitmap) ||
       !write_bytes(dir + "/vantorell_icon.grp", icon_group(bitmap)) ||
-      !write_bytes(dir + "/vantorell.ico", icon_file(bitmap))) {
+      !write_bytes(dir + "/vantorell.ico", one_image_file(ICON_DIR_TYPE, 0, 1, BITS, bitmap))) {
     return 1;
   }
   if (argc == 3 && !write_preview(argv[2], check, ICON_SIZE, ICON_SIZE, PREVIEW_SCALE)) return 1;
