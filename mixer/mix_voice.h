@@ -9,7 +9,7 @@
 #include "mixer/mixer.h"
 
 // Ways to mix a steady segment: one frame at a time, two (SSE2) or four (AVX2) side by side.
-enum MixPath : uint32_t { MIX_PATH_SCALAR, MIX_PATH_SSE2, MIX_PATH_AVX2, MIX_PATH_COUNT };
+enum MixPath : uint32_t { MIX_PATH_SCALAR, MIX_PATH_SSE2, MIX_PATH_AVX2 };
 
 // Whether `path` is built in and the processor can run it.
 bool mix_path_available(MixPath path);

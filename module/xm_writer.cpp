@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "module/little_endian.h"
+#include "module/song.h"
 
 namespace {
 
 constexpr char XM_IDENTIFICATION[] = "Extended Module: ";
 constexpr size_t XM_IDENTIFICATION_BYTES = 17;
-constexpr size_t XM_NAME_BYTES = 20;
 constexpr size_t XM_TRACKER_BYTES = 20;
-constexpr size_t XM_INSTRUMENT_NAME_BYTES = 22;
 constexpr size_t XM_SAMPLE_NAME_BYTES = 22;
 constexpr uint8_t XM_NAME_END_MARK = 0x1A;
 constexpr uint32_t XM_INSTRUMENT_RESERVED_BYTES = 22;
@@ -25,7 +24,6 @@ constexpr uint8_t CELL_HAS_EFFECT = 0x08;
 constexpr uint8_t CELL_HAS_PARAMETER = 0x10;
 
 constexpr uint8_t SAMPLE_TYPE_16BIT = 0x10;
-constexpr uint8_t SAMPLE_PACKING_ADPCM = 0xAD;
 
 // A stored size far past the bytes a test needs is written as given but padded no further:
 // the file then simply ends early, and no test has to hold gigabytes of zeros.
@@ -49,7 +47,7 @@ void append_sized(Bytes& out, Bytes part, uint64_t stored) {
 }
 
 void put_envelope_points(Bytes& out, const XmEnvelope& envelope) {
-  for (uint32_t i = 0; i < XM_MAX_ENVELOPE_POINTS; ++i) {
+  for (uint32_t i = 0; i < MAX_ENVELOPE_POINTS; ++i) {
     XmEnvelopePoint point = i < envelope.points.size() ? envelope.points[i] : XmEnvelopePoint{};
     append_le16(out, point.tick);
     append_le16(out, point.value);
@@ -104,7 +102,7 @@ Bytes sample_header(const XmSample& sample) {
     length_bytes = static_cast<uint32_t>(sample.frames.size()) * width;
   }
   uint8_t type = sample.loop_type | (sample.is_16bit ? SAMPLE_TYPE_16BIT : 0);
-  uint8_t packing = sample.adpcm ? SAMPLE_PACKING_ADPCM : 0;
+  uint8_t packing = sample.adpcm ? PACKING_ADPCM : 0;
 
   Bytes out;
   append_le32(out, sample.length_bytes.value_or(length_bytes));
@@ -128,7 +126,7 @@ void put_instrument(Bytes& out, const XmInstrument& instrument) {
 
   Bytes header;
   append_le32(header, header_size);
-  put_text(header, instrument.name, XM_INSTRUMENT_NAME_BYTES);
+  put_text(header, instrument.name, INSTRUMENT_NAME_LENGTH);
   put8(header, instrument.type);
   append_le16(header,
               instrument.sample_count.value_or(static_cast<uint16_t>(instrument.samples.size())));
@@ -211,7 +209,7 @@ std::vector<uint8_t> pack_pattern_cells(const XmPattern& pattern, uint16_t chann
 std::vector<uint8_t> write_xm(const XmModule& module) {
   Bytes header;
   put_text(header, XM_IDENTIFICATION, XM_IDENTIFICATION_BYTES);
-  put_text(header, module.name, XM_NAME_BYTES);
+  put_text(header, module.name, SONG_NAME_LENGTH);
   put8(header, XM_NAME_END_MARK);
   put_text(header, module.tracker, XM_TRACKER_BYTES);
   append_le16(header, module.version);

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "module/song.h"
+
 // Fixed sizes of the layout.
-constexpr uint32_t XM_HEADER_BYTES = 336;       // identification up to the end of the orders
 constexpr uint32_t XM_HEADER_SIZE_FIELD = 276;  // header size as stored, counted from byte 60
 constexpr uint32_t XM_HEADER_SIZE_ORIGIN = 60;  // where the header size is counted from
 constexpr uint32_t XM_PATTERN_HEADER_BYTES = 9;
@@ -19,8 +20,6 @@ constexpr uint32_t XM_INSTRUMENT_HEADER_BYTES = 263;  // with samples, including
 constexpr uint32_t XM_EMPTY_INSTRUMENT_HEADER_BYTES = 29;
 constexpr uint32_t XM_SAMPLE_HEADER_BYTES = 40;
 constexpr uint32_t XM_ADPCM_TABLE_ENTRIES = 16;
-constexpr uint32_t XM_SAMPLE_MAP_NOTES = 96;
-constexpr uint32_t XM_MAX_ENVELOPE_POINTS = 12;
 constexpr uint32_t XM_ORDER_TABLE_ENTRIES = 256;
 constexpr size_t XM_DEFAULT_PATTERN_ROWS = 64;
 
@@ -56,7 +55,7 @@ struct XmEnvelopePoint {
 };
 
 struct XmEnvelope {
-  std::vector<XmEnvelopePoint> points;  // at most XM_MAX_ENVELOPE_POINTS are stored
+  std::vector<XmEnvelopePoint> points;  // at most MAX_ENVELOPE_POINTS are stored
   std::optional<uint8_t> point_count;   // stored count; default points.size()
   uint8_t sustain = 0;
   uint8_t loop_start = 0;
@@ -96,7 +95,7 @@ struct XmSample {
 struct XmInstrument {
   std::string name;
   uint8_t type = 0;
-  std::array<uint8_t, XM_SAMPLE_MAP_NOTES> sample_map{};  // sample number per note
+  std::array<uint8_t, SAMPLE_MAP_NOTES> sample_map{};  // sample number per note
   XmEnvelope volume_envelope;
   XmEnvelope panning_envelope;
   uint8_t vibrato_type = 0;

@@ -30,10 +30,9 @@ struct PlayerState {
   uint8_t no_loop = 0;   // stop at the song's end instead of restarting
 
   // Song end in no-loop mode: set by the song clock when the last row has played all its
-  // ticks; end_frame is then the output frame (counted from the start) where the song ends.
+  // ticks; frames_rendered then stays at the frame (counted from the start) where it ends.
   bool song_ended = false;
   uint64_t frames_rendered = 0;  // output frames the song clock has run since the start
-  uint64_t end_frame = 0;
 
   // Output.
   WaveOutDevice* device = nullptr;
@@ -48,7 +47,7 @@ struct PlayerState {
   // Where the song end is heard, kept by the rendering thread: output frames count every
   // block put into the ring (paused ones too), the song's frames only the unpaused ones.
   uint64_t output_frames = 0;                 // frames put into the ring since the start
-  uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of end_frame, once song_ended
+  uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of the song end, once song_ended
   uint64_t device_frames = 0;                 // frames the device has played since the start
   std::atomic<uint32_t> blocks_rendered{0};   // for observers: blocks rendered since the start
 

@@ -18,7 +18,6 @@ constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
 void reset_song_end(PlayerState& player) {
   player.song_ended = false;
   player.frames_rendered = 0;
-  player.end_frame = 0;
   player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
   player.output_frames = 0;

@@ -31,10 +31,7 @@ void render_block(PlayerState& player) {
   if (!ended_before && player.song_ended) {
     // The song ran unpaused through this block up to its end, so the end lies as far into the
     // block as the song's own frame count moved.
-    uint64_t into_block =
-        player.end_frame > song_frames_before ? player.end_frame - song_frames_before : 0;
-    if (into_block > BLOCK_FRAMES) into_block = BLOCK_FRAMES;
-    player.end_output_frame = player.output_frames + into_block;
+    player.end_output_frame = player.output_frames + (player.frames_rendered - song_frames_before);
   }
   player.output_frames += BLOCK_FRAMES;
   player.blocks_rendered.fetch_add(1, std::memory_order_release);

@@ -89,7 +89,6 @@ void advance_song(PlayerState& player, MixFrame* part) {
     const bool at_limit = player.frames_rendered >= limit;
     if (at_limit || (rem == 0 && !run_due_tick(player.sequencer, player.no_loop != 0))) {
       player.song_ended = true;
-      player.end_frame = player.frames_rendered;
       break;
     }
     // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.

@@ -12,8 +12,8 @@ constexpr int32_t SONG_END_ORDER = 1 << 16;
 
 // Runs the song over the BLOCK_FRAMES frames at `part` (cleared by the caller), mixing into
 // them. In no-loop mode, once the last row has played all its ticks, and in any mode once the
-// song has run song_frame_limit frames, sets song_ended and end_frame and leaves the rest of
-// the part silent; later calls then do nothing. Nothing
+// song has run song_frame_limit frames, sets song_ended (frames_rendered then stays where the
+// song ended) and leaves the rest of the part silent; later calls then do nothing. Nothing
 // happens either while no module is loaded (no heap). Rendering thread only; allocates nothing.
 void advance_song(PlayerState& player, MixFrame* part);
 

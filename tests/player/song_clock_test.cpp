@@ -179,7 +179,7 @@ TEST(SongClock, NoLoopSongEndsAfterItsLastRowHasPlayedAllItsTicks) {
   EXPECT_FALSE(loaded.player->song_ended);
   loaded.render(1);
   ASSERT_TRUE(loaded.player->song_ended);
-  EXPECT_EQ(loaded.player->end_frame, song_frames);
+  EXPECT_EQ(loaded.player->frames_rendered, song_frames);
   EXPECT_EQ(loaded.song.elapsed_ms, song_frames * 1000 / 48000);
   const int16_t* last = loaded.ring_block(3);
   constexpr uint32_t end_in_block = song_frames % BLOCK_FRAMES;

@@ -141,7 +141,7 @@ TEST(SongDuration, EqualsTheFrameWhereANoLoopRenderEnds) {
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   const SongDuration duration = song_duration(loaded.song);
   while (!loaded.player->song_ended) loaded.render(1);
-  EXPECT_EQ(loaded.player->end_frame, duration.frames);
+  EXPECT_EQ(loaded.player->frames_rendered, duration.frames);
   EXPECT_EQ(duration.frames, (8 * 3 + 3) * (120000 / 97));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "module/xm_loader.h"
 #include "module/xm_writer.h"
 #include "tests/support/xor_shift.h"
 
@@ -63,7 +64,7 @@ Layout layout_of(const std::vector<uint8_t>& bytes) {
   field("channel count", CHANNELS_AT, 2);
   field("pattern count", PATTERN_COUNT_AT, 2);
   field("instrument count", INSTRUMENT_COUNT_AT, 2);
-  if (n < XM_HEADER_BYTES) return layout;
+  if (n < XM_HEADER_SIZE) return layout;
 
   uint64_t at = uint64_t{HEADER_SIZE_AT} + get(bytes, HEADER_SIZE_AT, 4);
   const uint32_t patterns = get(bytes, PATTERN_COUNT_AT, 2);
@@ -120,7 +121,7 @@ std::vector<uint32_t> values_for(int width) {
 void add_cuts(const std::vector<uint8_t>& module, const Layout& layout,
               std::vector<Damage>& copies) {
   const size_t n = module.size();
-  std::set<uint64_t> cuts = {0,     1,    16, HEADER_SIZE_AT, XM_HEADER_BYTES - 1, XM_HEADER_BYTES,
+  std::set<uint64_t> cuts = {0,     1,    16, HEADER_SIZE_AT, XM_HEADER_SIZE - 1, XM_HEADER_SIZE,
                              n / 2, n - 1};
   for (uint64_t edge : layout.edges)
     for (uint64_t cut : {edge - 1, edge, edge + 1}) cuts.insert(cut);
