@@ -1,6 +1,6 @@
 #include "module/sample_decoding.h"
 
-#include "module/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "module/little_endian.h"
+#include "platform/little_endian.h"
 #include "module/sample_decoding.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "module/little_endian.h"
+#include "platform/little_endian.h"
 #include "module/song.h"
 
 namespace {

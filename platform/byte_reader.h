@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/little_endian.h"
+
 struct ByteReader {
   const uint8_t* data;
   size_t size;
@@ -19,15 +21,13 @@ struct ByteReader {
   }
   uint16_t u16() {
     if (left() < 2) return fail();
-    uint16_t v = static_cast<uint16_t>(data[pos] | data[pos + 1] << 8);
+    const uint16_t v = le16(data + pos);
     pos += 2;
     return v;
   }
   uint32_t u32() {
     if (left() < 4) return fail();
-    uint32_t v = static_cast<uint32_t>(data[pos]) | static_cast<uint32_t>(data[pos + 1]) << 8 |
-                 static_cast<uint32_t>(data[pos + 2]) << 16 |
-                 static_cast<uint32_t>(data[pos + 3]) << 24;
+    const uint32_t v = le32(data + pos);
     pos += 4;
     return v;
   }

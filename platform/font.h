@@ -37,5 +37,5 @@ int32_t font_line_height(const Font& font);
 // Width in pixels of `length` bytes of `text` on one line, as the font draws them.
 int32_t font_text_width(const Font& font, const uint8_t* text, int32_t length);
 
-// How the canvas draws glyphs is the font module's own business; platform/font_raster.h (added
-// with the implementation) holds that internal interface.
+// How the canvas draws glyphs is the font module's own business: platform/font_raster.h holds
+// that internal interface.

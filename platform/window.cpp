@@ -121,6 +121,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
     delete window;
     return -1;
   }
+  window->topmost = (window->dialog.style & DS_SYSMODAL) != 0;  // a system-modal box stays on top
   if (!current->create(*window, module, last_error)) {
     delete window;
     return -1;

@@ -37,6 +37,13 @@ struct WindowEvent {
   intptr_t lparam = 0;
 };
 
+// A point as mouse messages carry it in lparam: x in the low word, y in the high word.
+constexpr int32_t LOW_WORD_MASK = 0xFFFF;
+constexpr int32_t HIGH_WORD_SHIFT = 16;
+inline intptr_t point_lparam(int32_t x, int32_t y) {
+  return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
+}
+
 struct WindowBackend {
   const char* name;
   // Makes the native window, hidden, at window.rect; false with a reason when it cannot.

@@ -11,6 +11,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
+#include "resources/cursor_and_icon.h"
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
@@ -22,18 +23,16 @@ namespace {
 void* x11_display = nullptr;
 
 // The icon the window carries: the program's group icon item.
-constexpr uintptr_t WINDOW_ICON_ID = 300;
 
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
-constexpr int32_t LOW_WORD_MASK = 0xFFFF;
-constexpr int32_t HIGH_WORD_SHIFT = 16;
 constexpr int32_t WHEEL_DELTA = 120;
 
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
-  static uint32_t pixels[ICON_SIZE * ICON_SIZE];
-  if (!load_icon_rgba(module, reinterpret_cast<const void*>(WINDOW_ICON_ID), pixels)) return;
+  uint32_t pixels[ICON_SIZE * ICON_SIZE];
+  if (!load_icon_rgba(module, reinterpret_cast<const void*>(ICON_GROUP_RESOURCE_ID), pixels))
+    return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
       pixels, ICON_SIZE, ICON_SIZE, ICON_BITS_PER_PIXEL, ICON_SIZE * sizeof(uint32_t), ICON_FORMAT);
   if (!icon) return;
@@ -55,10 +54,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   if ((window.dialog.style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)) == 0) {
     flags |= SDL_WINDOW_BORDERLESS;
   }
-  if ((window.dialog.style & DS_SYSMODAL) != 0) {
-    flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    window.topmost = true;
-  }
+  if (window.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   auto* native = new (std::nothrow) NativeWindow;
   if (native) {
     native->window =
@@ -143,10 +139,6 @@ uint64_t sdl_now_ms() {
   return SDL_GetTicks64();
 }
 
-intptr_t client_point(int32_t x, int32_t y) {
-  return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
-}
-
 // The button messages of SDL's left, middle and right buttons: down, up, double-click.
 bool button_messages(Uint8 button, uint32_t* down, uint32_t* up, uint32_t* double_click) {
   switch (button) {
@@ -187,7 +179,7 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
       return event->wparam != 0;
     case SDL_MOUSEMOTION:
       event->message = WM_MOUSEMOVE;
-      event->lparam = client_point(sdl.motion.x, sdl.motion.y);
+      event->lparam = point_lparam(sdl.motion.x, sdl.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -196,7 +188,7 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
       event->message = sdl.type == SDL_MOUSEBUTTONUP ? up
                        : sdl.button.clicks % 2 == 0  ? double_click
                                                      : down;
-      event->lparam = client_point(sdl.button.x, sdl.button.y);
+      event->lparam = point_lparam(sdl.button.x, sdl.button.y);
       return true;
     case SDL_MOUSEWHEEL:
       event->message = WM_MOUSEWHEEL;

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t DEFAULT_SCREEN_WIDTH = 1024;
 constexpr int32_t DEFAULT_SCREEN_HEIGHT = 768;
-constexpr int32_t LOW_WORD_MASK = 0xFFFF;
-constexpr int32_t HIGH_WORD_SHIFT = 16;
 
 enum class StepKind { EVENT, MOUSE, ADVANCE, STALL };
 
@@ -44,7 +42,6 @@ TestSystem test_system;
 bool test_create(Window& window, ModuleHandle, std::string& error) {
   window.native = new (std::nothrow) NativeWindow;
   if (!window.native) error = "out of memory";
-  if ((window.dialog.style & DS_SYSMODAL) != 0) window.topmost = true;
   return window.native != nullptr;
 }
 
@@ -155,9 +152,8 @@ void window_test_post(uint32_t message, uintptr_t wparam) {
 
 void window_test_post_mouse(uint32_t message, Point screen) {
   // The client position, as if the window stood at (0, 0); the viewer never reads it.
-  const intptr_t lparam = (screen.x & LOW_WORD_MASK) | (screen.y & LOW_WORD_MASK)
-                                                           << HIGH_WORD_SHIFT;
-  test_system.script.push_back(Step{StepKind::MOUSE, WindowEvent{message, 0, lparam}, screen, 0});
+  test_system.script.push_back(
+      Step{StepKind::MOUSE, WindowEvent{message, 0, point_lparam(screen.x, screen.y)}, screen, 0});
 }
 
 void window_test_advance(uint64_t ms) {

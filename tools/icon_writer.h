@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "module/little_endian.h"
+#include "platform/little_endian.h"
 #include "platform/icon_image.h"
 #include "tools/write_bytes.h"
 

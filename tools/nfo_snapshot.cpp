@@ -8,14 +8,10 @@
 
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "viewer/layout.h"
+#include "viewer/scrolling.h"
 
 namespace {
-
-constexpr int32_t WIDTH = 560;
-constexpr int32_t HEADER_HEIGHT = 20;
-constexpr char HEADER[] =
-    "  Vantorell 2010 : Pelnor     |     +  FAST     |     -   SLOW     |     P  PAUSE     |"
-    "     X  EXIT   ";
 
 bool write_ppm(const Canvas& canvas, const char* path) {
   std::ofstream out(path, std::ios::binary);
@@ -41,8 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nfo-snapshot: cannot read %s\n", argv[1]);
     return 1;
   }
-  Font* header_font = create_font({13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"});
-  Font* text_font = create_font({13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"});
+  Font* header_font = create_font(HEADER_FONT);
+  Font* text_font = create_font(TEXT_FONT);
 
   Rect text_rect{0, 0, 0, 0};
   Canvas measure = canvas_create(1, 1);
@@ -50,24 +46,24 @@ int main(int argc, char** argv) {
   draw_text(measure, text.data(), static_cast<int32_t>(text.size()), &text_rect,
             DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP);
 
-  Canvas canvas = canvas_create(WIDTH, HEADER_HEIGHT + 2 + text_rect.bottom);
-  const Pen red{rgb(255, 0, 0)};
+  Canvas canvas = canvas_create(WINDOW_WIDTH, HEADER_HEIGHT + 2 + text_rect.bottom);
+  const Pen red{LINE_COLOR};
   select_pen(canvas, &red);
   move_to(canvas, 0, HEADER_HEIGHT - 1);
-  line_to(canvas, WIDTH, HEADER_HEIGHT - 1);
+  line_to(canvas, WINDOW_WIDTH, HEADER_HEIGHT - 1);
   set_bk_mode(canvas, TRANSPARENT);
-  set_text_color(canvas, rgb(255, 255, 255));
+  set_text_color(canvas, HEADER_COLOR);
   select_font(canvas, header_font);
-  Rect header{0, 0, WIDTH, HEADER_HEIGHT};
-  draw_text(canvas, reinterpret_cast<const uint8_t*>(HEADER), sizeof HEADER - 1, &header,
+  Rect header{0, 0, WINDOW_WIDTH, HEADER_HEIGHT};
+  draw_text(canvas, reinterpret_cast<const uint8_t*>(HEADER_TEXT), sizeof HEADER_TEXT - 1, &header,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
-  set_text_color(canvas, rgb(255, 0, 0));
+  set_text_color(canvas, TEXT_COLOR);
   select_font(canvas, text_font);
-  Rect body{0, HEADER_HEIGHT + 2, WIDTH, canvas.height};
+  Rect body{0, HEADER_HEIGHT + 2, WINDOW_WIDTH, canvas.height};
   draw_text(canvas, text.data(), static_cast<int32_t>(text.size()), &body, DT_NOPREFIX | DT_NOCLIP);
-  std::printf(
-      "text %d x %d pixels, header %d pixels wide\n", text_rect.right, text_rect.bottom,
-      font_text_width(*header_font, reinterpret_cast<const uint8_t*>(HEADER), sizeof HEADER - 1));
+  std::printf("text %d x %d pixels, header %d pixels wide\n", text_rect.right, text_rect.bottom,
+              font_text_width(*header_font, reinterpret_cast<const uint8_t*>(HEADER_TEXT),
+                              sizeof HEADER_TEXT - 1));
   delete_font(header_font);
   delete_font(text_font);
   return write_ppm(canvas, argv[2]) ? 0 : 1;

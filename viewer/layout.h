@@ -13,6 +13,9 @@ constexpr int32_t HEADER_HEIGHT = 20;  // the header band; the footer strip is a
 constexpr int32_t BAND_HEIGHT = 22;    // between the header band and the text area, and below it
 constexpr int32_t HEADER_LINE_Y = 19;  // bottom row of the header band
 constexpr ColorRef HEADER_COLOR = rgb(255, 255, 255);
+constexpr ColorRef LINE_COLOR = rgb(255, 0, 0);  // the frame and the lines
+constexpr LogFont HEADER_FONT = {13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"};
+constexpr LogFont TEXT_FONT = {13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"};
 
 constexpr char WINDOW_TITLE[] = "...::: QELT :::...";
 constexpr char HEADER_TEXT[] =

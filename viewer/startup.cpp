@@ -7,18 +7,15 @@
 #include "platform/ansi_text.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "resources/cursor_and_icon.h"
+#include "resources/viewer_dialog.h"
 #include "viewer/dialog_proc.h"
+#include "viewer/layout.h"
 #include "viewer/nfo_text.h"
 
 namespace {
 
-constexpr uintptr_t ANIM_CURSOR_ID = 400;
-constexpr uintptr_t DIALOG_TEMPLATE_ID = 100;
-constexpr ColorRef LINE_COLOR = rgb(255, 0, 0);
 constexpr ColorRef BRUSH_COLOR = 0;
-
-constexpr LogFont HEADER_FONT = {13, 0, FW_NORMAL, ANSI_CHARSET, "Verdana"};
-constexpr LogFont TEXT_FONT = {13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"};
 
 const void* integer_resource(uintptr_t id) {
   return reinterpret_cast<const void*>(id);
@@ -66,12 +63,12 @@ void viewer_shutdown(ViewerState& state) {
 int viewer_run() {
   ViewerState& state = the_viewer().process;
   state.instance = program_module();
-  state.anim_cursor = load_cursor(state.instance, integer_resource(ANIM_CURSOR_ID));
+  state.anim_cursor = load_cursor(state.instance, integer_resource(ANIM_CURSOR_RESOURCE_ID));
   int code = VIEWER_EXIT_OK;
   if (viewer_init(state)) {
     // The common controls need no initialisation here: the window has no controls.
-    const intptr_t result =
-        dialog_box(state.instance, integer_resource(DIALOG_TEMPLATE_ID), viewer_dialog_proc, 0);
+    const intptr_t result = dialog_box(state.instance, integer_resource(VIEWER_DIALOG_RESOURCE_ID),
+                                       viewer_dialog_proc, 0);
     if (result == -1) {
       std::fprintf(stderr, "vantorell: %s\n", window_error());
       code = VIEWER_EXIT_NO_WINDOW;

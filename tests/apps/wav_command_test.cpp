@@ -17,23 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/song_clock.h"
 #include "player/song_duration.h"
 #include "tests/apps/pipe_feed.h"
-#include "tests/support/loaded_player.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"
 
 namespace {
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24;
-}
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
-  return b[at] | b[at + 1] << 8;
-}
 
 // Everything a pipe delivers until its writer closes it.
 std::vector<uint8_t> read_file_stream(const std::string& path) {
@@ -58,18 +51,18 @@ Wav parse_wav(const std::vector<uint8_t>& b) {
   Wav wav;
   if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
       std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " ||
-      std::string(b.begin() + 36, b.begin() + 40) != "data" || le32(b, 4) != b.size() - 8 ||
-      le16(b, 20) != 1)
+      std::string(b.begin() + 36, b.begin() + 40) != "data" || le32(b.data() + 4) != b.size() - 8 ||
+      le16(b.data() + 20) != 1)
     return wav;
   wav.valid = true;
-  wav.channels = le16(b, 22);
-  wav.rate = le32(b, 24);
-  wav.bits = le16(b, 34);
-  wav.frames = le32(b, 40) / 4;
+  wav.channels = le16(b.data() + 22);
+  wav.rate = le32(b.data() + 24);
+  wav.bits = le16(b.data() + 34);
+  wav.frames = le32(b.data() + 40) / 4;
   wav.file_frames = (b.size() - 44) / 4;
   double sum = 0;
   for (size_t at = 44; at + 1 < b.size(); at += 2) {
-    const int32_t v = static_cast<int16_t>(le16(b, at));
+    const int32_t v = static_cast<int16_t>(le16(b.data() + at));
     sum += std::abs(v);
     wav.peak = std::max(wav.peak, std::abs(v));
   }

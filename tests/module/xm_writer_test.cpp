@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "module/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "resources/cursor_and_icon.h"
 
 inline std::vector<uint8_t> our_cursor() {
@@ -35,17 +36,15 @@ inline size_t find_code(const std::vector<uint8_t>& bytes, const char (&code)[5]
 }
 
 inline uint32_t get_u32(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+  return le32(bytes.data() + at);
 }
 
 inline void put_u32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  store_le32(bytes.data() + at, value);
 }
 
 inline void put_u16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+  store_le16(bytes.data() + at, value);
 }
 
 // Appends a chunk (id, size, body, pad byte when odd) to the RIFF form and grows its size.

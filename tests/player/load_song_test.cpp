@@ -12,6 +12,7 @@
 
 #include "module/xm_writer.h"  // the format's fixed sizes
 #include "platform/heap.h"
+#include "platform/little_endian.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
 #include "tests/support/temp_file.h"
@@ -80,15 +81,6 @@ TEST(LoadModule, SourcesThatHoldNothingSayWhy) {
   EXPECT_STREQ(empty_block.error.text, "empty");
 }
 
-void put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // A file of about a thousand bytes whose headers make the loader come back to the same sixteen
 // sample headers of 4 million frames for every other one of its 255 instruments: a file's
 // position stops at its end, so the empty instrument read there seeks 33 bytes back onto a
@@ -110,22 +102,24 @@ std::vector<uint8_t> heap_exhausting_file() {
   constexpr size_t FILE_SIZE = LOOPING_INSTRUMENT_AT + INSTRUMENT_FIRST_PART;
 
   std::vector<uint8_t> bytes(FILE_SIZE, 0);
-  put32(bytes, HEADER_SIZE_AT, XM_HEADER_SIZE_FIELD);
-  put16(bytes, SONG_LENGTH_AT, 1);
-  put16(bytes, CHANNELS_AT, 1);
-  put16(bytes, PATTERNS_AT, 1);
-  put16(bytes, INSTRUMENTS_AT, INSTRUMENTS);
-  put32(bytes, PATTERN_AT, XM_PATTERN_HEADER_BYTES);
-  put16(bytes, PATTERN_AT + ROWS_AT, 1);  // one row, no data
+  store_le32(bytes.data() + HEADER_SIZE_AT, XM_HEADER_SIZE_FIELD);
+  store_le16(bytes.data() + SONG_LENGTH_AT, 1);
+  store_le16(bytes.data() + CHANNELS_AT, 1);
+  store_le16(bytes.data() + PATTERNS_AT, 1);
+  store_le16(bytes.data() + INSTRUMENTS_AT, INSTRUMENTS);
+  store_le32(bytes.data() + PATTERN_AT, XM_PATTERN_HEADER_BYTES);
+  store_le16(bytes.data() + PATTERN_AT + ROWS_AT, 1);  // one row, no data
   // Empty, and its header size reaches to the looping instrument.
-  put32(bytes, FIRST_INSTRUMENT_AT, LOOPING_INSTRUMENT_AT - FIRST_INSTRUMENT_AT);
+  store_le32(bytes.data() + FIRST_INSTRUMENT_AT, LOOPING_INSTRUMENT_AT - FIRST_INSTRUMENT_AT);
   for (size_t s = 0; s < MAX_INSTRUMENT_SAMPLES; ++s)
-    put32(bytes, SAMPLE_HEADERS_AT + XM_SAMPLE_HEADER_BYTES * s, MAX_SAMPLE_FRAMES - 1);
+    store_le32(bytes.data() + SAMPLE_HEADERS_AT + XM_SAMPLE_HEADER_BYTES * s,
+               MAX_SAMPLE_FRAMES - 1);
   // Read with its second part beyond the end, its header size seeks back to the sample headers.
-  put32(bytes, LOOPING_INSTRUMENT_AT,
-        static_cast<uint32_t>(int64_t{SAMPLE_HEADERS_AT} - int64_t{FILE_SIZE} + INSTRUMENT_READ));
-  put16(bytes, LOOPING_INSTRUMENT_AT + SAMPLE_COUNT_AT, MAX_INSTRUMENT_SAMPLES);
-  put32(bytes, LOOPING_INSTRUMENT_AT + SAMPLE_HEADER_SIZE_AT, XM_SAMPLE_HEADER_BYTES);
+  store_le32(
+      bytes.data() + LOOPING_INSTRUMENT_AT,
+      static_cast<uint32_t>(int64_t{SAMPLE_HEADERS_AT} - int64_t{FILE_SIZE} + INSTRUMENT_READ));
+  store_le16(bytes.data() + LOOPING_INSTRUMENT_AT + SAMPLE_COUNT_AT, MAX_INSTRUMENT_SAMPLES);
+  store_le32(bytes.data() + LOOPING_INSTRUMENT_AT + SAMPLE_HEADER_SIZE_AT, XM_SAMPLE_HEADER_BYTES);
   return bytes;
 }
 
