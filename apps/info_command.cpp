@@ -88,17 +88,10 @@ void print_module(std::FILE* out, const Song& song) {
 int info_command(const Options& options, std::FILE* out, std::FILE* err) {
   ModuleInput input;
   std::string reason;
-  if (!open_module_input(options, input, reason)) {
-    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, input.label).c_str(),
-                 reason.c_str());
-    return 1;
-  }
+  if (!open_module_input(options, input, reason)) return report_failure(err, input.label, reason);
   const char* label = input.label;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
-  if (!heap) {
-    std::fprintf(err, "vantorell-play: %s: out of memory\n", printable_for(err, label).c_str());
-    return 1;
-  }
+  if (!heap) return report_failure(err, label, "out of memory");
   Song song{};
   LoadError error{};
   const uint32_t loaded =
@@ -107,7 +100,7 @@ int info_command(const Options& options, std::FILE* out, std::FILE* err) {
     print_module(out, song);
     print_duration(out, song);
   } else {
-    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, label).c_str(), error.text);
+    report_failure(err, label, error.text);
   }
   heap_destroy(heap);
   if (!loaded) return 1;

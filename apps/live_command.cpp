@@ -116,18 +116,10 @@ void handle_key(int key, Control& control) {
 int live_command(const Options& options, std::FILE* out, std::FILE* err) {
   ModuleInput module;
   std::string reason;
-  if (!open_module_input(options, module, reason)) {
-    std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, module.label).c_str(),
-                 reason.c_str());
-    return 1;
-  }
+  if (!open_module_input(options, module, reason)) return report_failure(err, module.label, reason);
   Summary summary;
   LoadError error{};
-  const std::string label = printable_for(err, module.label);
-  if (!summary.load(module, error)) {
-    std::fprintf(err, "vantorell-play: %s: %s\n", label.c_str(), error.text);
-    return 1;
-  }
+  if (!summary.load(module, error)) return report_failure(err, module.label, error.text);
 
   Control control{options.volume, options.paused, false};
   player_set_volume(control.volume);
@@ -141,7 +133,7 @@ int live_command(const Options& options, std::FILE* out, std::FILE* err) {
     if (player_failure() == PlayerFailure::NO_DEVICE)
       std::fprintf(err, "vantorell-play: no audio device; render to a file with --wav OUT.wav\n");
     else
-      std::fprintf(err, "vantorell-play: %s: %s\n", label.c_str(), player_error());
+      report_failure(err, module.label, player_error());
     return 1;
   }
 

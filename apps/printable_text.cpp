@@ -66,3 +66,8 @@ std::string escape_controls(const std::string& text) {
 std::string printable_for(std::FILE* stream, const std::string& text) {
   return isatty(fileno(stream)) ? escape_controls(text) : text;
 }
+
+int report_failure(std::FILE* err, const std::string& label, const std::string& reason) {
+  std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, label).c_str(), reason.c_str());
+  return 1;
+}

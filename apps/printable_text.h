@@ -12,3 +12,7 @@ std::string escape_controls(const std::string& text);
 // escape_controls(text) when `stream` is a terminal; `text` unchanged otherwise, so files and
 // pipes get the bytes as they are.
 std::string printable_for(std::FILE* stream, const std::string& text);
+
+// The one line a failure gets on `err`: "vantorell-play: LABEL: REASON", the label (a file
+// name) made printable for `err`. Returns 1, the exit status of a failure.
+int report_failure(std::FILE* err, const std::string& label, const std::string& reason);

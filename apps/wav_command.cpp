@@ -59,11 +59,6 @@ class Progress {
   std::chrono::steady_clock::time_point next_;
 };
 
-int fail(std::FILE* err, const char* label, const std::string& reason) {
-  std::fprintf(err, "vantorell-play: %s: %s\n", printable_for(err, label).c_str(), reason.c_str());
-  return 1;
-}
-
 std::string too_long_reason() {
   return "too long for a WAV file, which holds at most " + song_time_text(MAX_WAV_FRAMES) + " (" +
          std::to_string(MAX_WAV_FRAMES) + " frames)";
@@ -79,7 +74,7 @@ int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE
   std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);  // outlives the stream's fclose
   StagedFile output;
   std::string reason;
-  if (!staged_open(output, path, reason)) return fail(err, path, reason);
+  if (!staged_open(output, path, reason)) return report_failure(err, path, reason);
   std::setvbuf(output.file, write_buffer.data(), _IOFBF, write_buffer.size());
   // Under a temporary name the header is written last: it never claims frames that are not in
   // the file, whatever stops the render. A stream in place gets the planned length up front.
@@ -107,14 +102,15 @@ int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE
   }
   if (const int signal = stop_signal()) {
     staged_discard(output);
-    fail(err, path, "interrupted, not written");
+    report_failure(err, path, "interrupted, not written");
     return stop_signal_status(signal);
   }
   if (!written) {
     staged_discard(output);
-    return fail(err, path, write_failure(error_number));
+    return report_failure(err, path, write_failure(error_number));
   }
-  if (!staged_commit(output, reason)) return fail(err, path, "could not write: " + reason);
+  if (!staged_commit(output, reason))
+    return report_failure(err, path, "could not write: " + reason);
   return 0;
 }
 
@@ -123,13 +119,13 @@ int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE
 int wav_command(const Options& options, std::FILE* err) {
   ModuleInput input;
   std::string reason;
-  if (!open_module_input(options, input, reason)) return fail(err, input.label, reason.c_str());
+  if (!open_module_input(options, input, reason)) return report_failure(err, input.label, reason);
   const char* label = input.label;
   const uint32_t flags = input.flags | (options.loop ? 0 : PLAY_NO_LOOP);
   auto player = std::make_unique<PlayerState>();
   LoadError error{};
   if (!prepare_playback(*player, input.source, input.size_or_module, flags, &error))
-    return fail(err, label, error.text);
+    return report_failure(err, label, error.text);
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
@@ -142,7 +138,7 @@ int wav_command(const Options& options, std::FILE* err) {
   }
   if (frames > MAX_WAV_FRAMES) {
     unload_module(*player);
-    return fail(err, options.wav_file, too_long_reason());
+    return report_failure(err, options.wav_file, too_long_reason());
   }
   // Watched before the temporary file exists, so that no signal can leave it behind.
   stop_signals_watch();
