@@ -28,13 +28,18 @@ inline uint64_t cursor_advance(uint64_t position, uint64_t step, bool backward) 
   return backward ? cleared - step : cleared + step;
 }
 
-inline void mix_frame(MixFrame& out, const int16_t* data, uint64_t position, double left_factor,
-                      double right_factor) {
+// The sample value at `position`, interpolated between its frame and the next.
+inline double interpolated(const int16_t* data, uint64_t position) {
   const int32_t frame = cursor_frame(position);
   const int32_t a = data[frame];
   const int32_t b = data[frame + 1];
   const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WEIGHT_UNIT;
-  const double x = static_cast<double>(a) + weight * static_cast<double>(b - a);
+  return static_cast<double>(a) + weight * static_cast<double>(b - a);
+}
+
+inline void mix_frame(MixFrame& out, const int16_t* data, uint64_t position, double left_factor,
+                      double right_factor) {
+  const double x = interpolated(data, position);
   out.left = static_cast<float>(static_cast<double>(out.left) + x * left_factor);
   out.right = static_cast<float>(static_cast<double>(out.right) + x * right_factor);
 }
@@ -74,12 +79,7 @@ inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
   __m128d factors = _mm_set_pd(right_factor, left_factor);
   const __m128d increments = _mm_set_pd(right_increment, left_increment);
   for (uint32_t k = 0; k < frames; ++k) {
-    const int32_t frame = cursor_frame(position);
-    const int32_t a = data[frame];
-    const int32_t b = data[frame + 1];
-    const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WEIGHT_UNIT;
-    const double x = static_cast<double>(a) + weight * static_cast<double>(b - a);
-    add_to_frame(out[k], _mm_set1_pd(x), factors);
+    add_to_frame(out[k], _mm_set1_pd(interpolated(data, position)), factors);
     factors = _mm_add_pd(factors, increments);
     position = cursor_advance(position, cursor.step, cursor.backward);
   }

@@ -75,14 +75,6 @@ __attribute__((target("avx2"))) inline void add_to_two_frames(MixFrame* out, __m
   _mm_storeu_ps(at, _mm256_cvtpd_ps(sum));
 }
 
-inline double interpolated(const int16_t* data, uint64_t position) {
-  const int32_t frame = cursor_frame(position);
-  const int32_t a = data[frame];
-  const int32_t b = data[frame + 1];
-  const double weight = static_cast<double>(static_cast<uint32_t>(position) >> 1) * WEIGHT_UNIT;
-  return static_cast<double>(a) + weight * static_cast<double>(b - a);
-}
-
 }  // namespace
 
 __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t frames,

@@ -37,7 +37,8 @@ struct SourceTable {
   void (*open)(SourceState& state, const void* source, uintptr_t size_or_module);
   // Copies up to `count` bytes; returns how many it copied. No caller needs the result.
   int32_t (*read)(SourceState& state, void* destination, int32_t count);
-  // FILE_BEGIN or FILE_CURRENT; returns the new position. No caller needs the result.
+  // FILE_BEGIN or FILE_CURRENT; returns the new position, or a negative value when the
+  // source cannot seek (a pipe), which fails the load.
   int64_t (*seek)(SourceState& state, int32_t offset, uint32_t origin);
   void (*close)(SourceState& state);
 };

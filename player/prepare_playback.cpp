@@ -6,9 +6,8 @@
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/player.h"
+#include "player/song_clock.h"
 #include "player/sources.h"
-#include "sequencer/effect_units.h"
-#include "sequencer/tempo.h"
 
 namespace {
 
@@ -67,20 +66,6 @@ void start_sequencer(Sequencer& sequencer) {
   }
   for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
     sequencer.channels[k].voice = &sequencer.voices[k];
-}
-
-void start_song_clock(Song& song) {
-  song.global_volume = MAX_GLOBAL_VOLUME;
-  song.speed = song.default_speed;
-  song.tick_frames_left = 0;
-  song.tick = 0;
-  song.pattern_delay = 0;
-  song.next_order = 0;
-  song.next_row = 0;
-  song.elapsed_ms = 0;
-  song.elapsed_remainder = 0;
-  song.global_volume_slide = 0;
-  set_tempo(song, song.default_bpm);
 }
 
 void unload_module(PlayerState& player) {

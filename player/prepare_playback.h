@@ -20,10 +20,6 @@ uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t siz
 // start values, tempo, voice indexes and steps, channel k on voice k.
 void start_sequencer(Sequencer& sequencer);
 
-// The song clock at the song's start: header speed and tempo, no delay, order 0 row 0 next,
-// full global volume, no time elapsed.
-void start_song_clock(Song& song);
-
 // Destroys the heap with all module data, clears the statistics and the module name. Harmless
 // when nothing is loaded. Nothing may be rendering.
 void unload_module(PlayerState& player);

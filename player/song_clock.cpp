@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "sequencer/effect_units.h"
 #include "sequencer/row_processing.h"
 #include "sequencer/tempo.h"
 #include "sequencer/tick_processing.h"
@@ -75,6 +76,20 @@ bool run_due_tick(Sequencer& sequencer, bool no_loop) {
   }
   count_tick(song);
   return true;
+}
+
+void start_song_clock(Song& song) {
+  song.global_volume = MAX_GLOBAL_VOLUME;
+  song.speed = song.default_speed;
+  song.tick_frames_left = 0;
+  song.tick = 0;
+  song.pattern_delay = 0;
+  song.next_order = 0;
+  song.next_row = 0;
+  song.elapsed_ms = 0;
+  song.elapsed_remainder = 0;
+  song.global_volume_slide = 0;
+  set_tempo(song, song.default_bpm);
 }
 
 void advance_song(PlayerState& player, MixFrame* part) {

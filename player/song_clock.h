@@ -10,6 +10,10 @@
 // once the last row has played all its ticks).
 constexpr int32_t SONG_END_ORDER = 1 << 16;
 
+// The song clock at the song's start: header speed and tempo, no delay, order 0 row 0 next,
+// full global volume, no time elapsed.
+void start_song_clock(Song& song);
+
 // Runs the song over the BLOCK_FRAMES frames at `part` (cleared by the caller), mixing into
 // them. In no-loop mode, once the last row has played all its ticks, and in any mode once the
 // song has run song_frame_limit frames, sets song_ended (frames_rendered then stays where the

@@ -3,9 +3,7 @@
 #include <cstddef>
 
 #include "module/effect_numbers.h"
-#include "player/prepare_playback.h"
 #include "player/song_clock.h"
-#include "sequencer/extended_effects.h"
 #include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/tempo.h"
@@ -112,10 +110,7 @@ FlowCells::FlowCells(const Song& song) : patterns_(song.pattern_count) {
       for (uint32_t c = 0; c < song.channel_count; ++c) {
         const Cell& cell = cell_at(song, pattern, row, c);
         if (!steers_flow(cell)) continue;
-        const RowEffectHandler handler = cell.effect == EFFECT_EXTENDED
-                                             ? EXTENDED_ROW_HANDLERS[high_nibble(cell.parameter)]
-                                             : ROW_EFFECT_HANDLERS[cell.effect - 1];
-        row_cells.push_back({c, cell, handler});
+        row_cells.push_back({c, cell});
       }
       if (row_cells.empty() && found.row_first.empty()) continue;
       // Row offsets only for patterns that need them: most patterns steer nothing.
@@ -167,7 +162,7 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
                              0,
                              0,
                              jump_seen};
-    steering.handler(context);
+    ROW_EFFECT_HANDLERS[cell.effect - 1](context);  // as row processing runs it
     if (is_pattern_loop_back(cell) && channel.loop_count != 0) loop_jumped = true;
   }
   plan_next_row(song, pattern, true);

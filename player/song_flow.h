@@ -11,12 +11,10 @@
 #include "sequencer/channel.h"
 #include "sequencer/effects.h"
 
-// A cell that steers the flow, with its channel and the row-start handler that row processing
-// runs for it (for effect E, the handler of its command, which effect E's own passes it to).
+// A cell that steers the flow, with its channel.
 struct FlowCell {
   uint32_t channel;
   Cell cell;
-  RowEffectHandler handler;
 };
 
 // The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
