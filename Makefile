@@ -6,7 +6,7 @@ CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
 
-.PHONY: all deps build run test sanitize tsan scalar bench bench-peers fuzz robust soak format clean
+.PHONY: all deps build run test sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
 
 all: build
 
@@ -41,11 +41,14 @@ scalar: deps
 	cmake --build --preset scalar -j $(JOBS) $(addprefix --target ,$(MIXER_TESTS))
 	ctest --preset scalar -j $(JOBS) -R '^(Mixer|EveryPath/MixerPath|SampleLoop|BlockConversion)\.'
 
-# Every benchmark program is built; the Google Benchmark cases run.
+# Every benchmark program is built (bench-build, which CI runs); bench runs the Google
+# Benchmark cases.
 BENCH_PROGRAMS = vantorell-bench vantorell-output-measure
-bench: deps
+bench-build: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS) --target $(BENCH_PROGRAMS)
+
+bench: bench-build
 	build/bench/bench/vantorell-bench
 
 # Our --wav beside xmp and openmpt123 over ../shared/corpus (ROUNDS=N for more rounds).

@@ -1,8 +1,6 @@
 #include "load_helpers.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "platform/heap.h"
@@ -77,9 +75,4 @@ std::string check_records(const Song& song) {
     if (!problem.empty()) return "instrument " + std::to_string(i + 1) + ": " + problem;
   }
   return "";
-}
-
-std::vector<uint8_t> read_file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

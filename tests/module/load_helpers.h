@@ -26,6 +26,3 @@ struct LoadedModule {
 // The first broken promise of a loaded song's records (cell instruments in range, loops within
 // their samples, guard frames in place, envelopes off below 2 points), or "" when all hold.
 std::string check_records(const Song& song);
-
-// The bytes of a file, or empty when it cannot be read.
-std::vector<uint8_t> read_file_bytes(const std::string& path);

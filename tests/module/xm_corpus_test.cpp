@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "load_helpers.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/xor_shift.h"
 
 namespace {
@@ -54,7 +55,7 @@ class Corpus : public testing::TestWithParam<CorpusModule> {
   void SetUp() override {
     const char* folder = std::getenv("VANTORELL_CORPUS");
     if (!folder || !*folder) GTEST_SKIP() << "VANTORELL_CORPUS is not set";
-    bytes_ = read_file_bytes(std::string(folder) + "/" + GetParam().file);
+    bytes_ = read_file(std::string(folder) + "/" + GetParam().file);
     if (bytes_.empty()) GTEST_SKIP() << GetParam().file << " is not in " << folder;
   }
 

@@ -66,5 +66,3 @@ struct EffectBench {
     TICK_EFFECT_HANDLERS[effect](context);
   }
 };
-
-// Effect numbers by their letters.

@@ -42,7 +42,6 @@ class Desktop {
   Desktop();
   ~Desktop();
   bool running() const { return pid_ > 0; }
-  const std::string& display() const { return display_; }
 
   // Starts `argv` in `folder` with stdout and stderr into files; `with_display` false runs it as
   // if there were no display at all.
