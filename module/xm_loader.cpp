@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/little_endian.h"
 #include "module/sample_decoding.h"
+#include "platform/little_endian.h"
 
 namespace {
 

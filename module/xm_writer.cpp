@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/little_endian.h"
 #include "module/song.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
 #include "platform/icon_image.h"
+#include "platform/little_endian.h"
 #include "tools/write_bytes.h"
 
 struct PaletteColour {
