@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,16 +15,8 @@
 
 namespace {
 
-constexpr int FIRST_DISPLAY = 90;
-constexpr int LAST_DISPLAY = 160;
-
 double now_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-bool exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
 }
 
 bool on_path(const char* program) {
@@ -76,35 +67,39 @@ bool desktop_tools_present(std::string& missing) {
   return true;
 }
 
+// Xvfb picks a free display number itself and writes it to the pipe once it takes
+// connections; a socket file alone is there a moment before the server listens on it.
 Desktop::Desktop() {
-  for (int n = FIRST_DISPLAY; n <= LAST_DISPLAY && pid_ < 0; ++n) {
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists(socket)) continue;
-    const std::string display = ":" + std::to_string(n);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid < 0) return;
-    int status = 0;
-    bool ended = false;
-    // Ready once its socket is there; another server that won the number makes it exit.
-    wait_for([&] {
-      ended = waitpid(pid, &status, WNOHANG) == pid;
-      return ended || exists(socket);
-    });
-    if (ended || !exists(socket)) {
-      if (!ended) ::kill(pid, SIGKILL), waitpid(pid, &status, 0);
-      continue;
-    }
-    pid_ = pid;
-    display_ = display;
+  int ready[2];
+  if (pipe(ready) != 0) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const std::string fd = std::to_string(ready[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
   }
+  close(ready[1]);
+  if (pid < 0) {
+    close(ready[0]);
+    return;
+  }
+  std::string number;
+  char c = 0;
+  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+  close(ready[0]);
+  if (number.empty()) {  // it ended without a display
+    int status = 0;
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
 }
 
 Desktop::~Desktop() {

@@ -36,7 +36,7 @@ struct Finished {
 // True when every program the tests need is installed; otherwise `missing` names one.
 bool desktop_tools_present(std::string& missing);
 
-// Xvfb on the first free display from :90 on, 1024 x 768 x 24; stopped by the destructor.
+// Xvfb on a display number it finds free, 1024 x 768 x 24; stopped by the destructor.
 class Desktop {
  public:
   Desktop();
