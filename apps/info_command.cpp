@@ -10,7 +10,6 @@
 #include "module/xm_loader.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
-#include "player/sources.h"
 
 namespace {
 

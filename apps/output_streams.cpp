@@ -34,6 +34,16 @@ bool output_flushed(std::FILE* out, int& error_number) {
   return flushed && !std::ferror(out);
 }
 
+bool output_closed(std::FILE* out, int& error_number) {
+  bool written = output_flushed(out, error_number);
+  errno = 0;
+  if (std::fclose(out) != 0 && written) {
+    written = false;
+    error_number = errno;
+  }
+  return written;
+}
+
 bool finish_output(std::FILE* out, std::FILE* err) {
   int error_number = 0;
   if (output_flushed(out, error_number)) return true;
@@ -43,12 +53,7 @@ bool finish_output(std::FILE* out, std::FILE* err) {
 
 int finish_standard_streams(int status) {
   int error_number = 0;
-  bool written = output_flushed(stdout, error_number);
-  errno = 0;
-  if (std::fclose(stdout) != 0 && written) {
-    written = false;
-    error_number = errno;
-  }
+  const bool written = output_closed(stdout, error_number);
   // A command that failed has said why already, a failed write included.
   if (!written && status == 0) {
     report(stderr, error_number);

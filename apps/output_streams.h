@@ -13,6 +13,10 @@ void guard_standard_streams();
 // `error_number` is the system's reason (0 when it is no longer known).
 bool output_flushed(std::FILE* out, int& error_number);
 
+// output_flushed, then closes `out` either way: true when everything arrived and the close
+// succeeded. On failure `error_number` is the reason of the first step that failed.
+bool output_closed(std::FILE* out, int& error_number);
+
 // Flushes `out`; when that or an earlier write failed, one line on `err` ("vantorell-play:
 // write error: No space left on device") and false.
 bool finish_output(std::FILE* out, std::FILE* err);

@@ -1,7 +1,7 @@
 #include "apps/song_time.h"
 
+#include "platform/wave_out.h"
 #include "player/song_duration.h"
-#include "sequencer/tempo.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "apps/output_streams.h"
+
 namespace {
 
 constexpr char TEMPORARY_PATTERN[] = "-XXXXXX.part";
@@ -67,14 +69,8 @@ bool staged_open(StagedFile& staged, const char* path, std::string& reason) {
 }
 
 bool staged_commit(StagedFile& staged, std::string& reason) {
-  errno = 0;
-  bool written = std::fflush(staged.file) == 0 && !std::ferror(staged.file);
-  int error_number = errno;
-  errno = 0;
-  if (std::fclose(staged.file) != 0 && written) {
-    written = false;
-    error_number = errno;
-  }
+  int error_number = 0;
+  bool written = output_closed(staged.file, error_number);
   staged.file = nullptr;
   if (written && !staged.temporary.empty() &&
       std::rename(staged.temporary.c_str(), staged.path.c_str()) != 0) {

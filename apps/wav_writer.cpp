@@ -2,7 +2,8 @@
 
 #include <bit>
 
-#include "sequencer/tempo.h"
+#include "platform/little_endian.h"
+#include "platform/wave_out.h"
 
 namespace {
 
@@ -14,13 +15,12 @@ constexpr uint32_t RIFF_SIZE_EXCLUDES = 8;  // the RIFF size leaves out its own 
 constexpr uint32_t FRAMES_PER_WRITE = 1024;
 
 uint8_t* put16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
+  store_le16(at, value);
   return at + 2;
 }
 
 uint8_t* put32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+  store_le32(at, value);
   return at + 4;
 }
 

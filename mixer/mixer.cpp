@@ -50,10 +50,15 @@ int64_t boundary_distance(const Voice& voice, uint64_t position) {
   return static_cast<int64_t>(position - (uint64_t{sample.loop_start} << 32));
 }
 
+// The step in 8.24 fixed point, the divisor of the frame count.
+uint32_t count_divisor(uint64_t step) {
+  const uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
+  return divisor != 0 ? divisor : FALLBACK_DIVISOR;
+}
+
 // Frames until the segment reaches the boundary: ceil((distance >> 8) / (step >> 8)).
 uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
-  uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
-  if (divisor == 0) divisor = FALLBACK_DIVISOR;
+  const uint32_t divisor = count_divisor(step);
   const uint64_t reduced = distance >> COUNT_SHIFT;
   return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
 }
@@ -61,14 +66,13 @@ uint64_t frames_to_boundary(uint64_t distance, uint64_t step) {
 // The same count where it is at most `limit`, else any count above `limit`, mostly without
 // the division: most segments end at the chunk's end, not at the boundary.
 uint64_t frames_to_boundary_within(uint64_t distance, uint64_t step, uint32_t limit) {
-  uint32_t divisor = static_cast<uint32_t>(step >> COUNT_SHIFT);
-  if (divisor == 0) divisor = FALLBACK_DIVISOR;
+  const uint32_t divisor = count_divisor(step);
   const uint64_t reduced = distance >> COUNT_SHIFT;
   // ceil(reduced / divisor) > limit exactly when reduced > limit * divisor (both below 2^32).
   if (reduced > uint64_t{limit} * divisor) return uint64_t{limit} + 1;
   // Within one step, as on every frame of a loop shorter than the step.
   if (reduced <= divisor) return reduced != 0 ? 1 : 0;
-  return reduced / divisor + (reduced % divisor != 0 ? 1 : 0);
+  return frames_to_boundary(distance, step);
 }
 
 // A steady voice whose ramp plan would plan nothing again and store what the voice holds.

@@ -67,8 +67,8 @@ struct WaveOutDevice {
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   bool playing = false;
-  // Bytes handed to SDL since the write; wraps. The callback adds with release order and the
-  // render thread's query reads with a read-modify-write, so each side's buffer accesses are
+  // Bytes handed to SDL since the write; wraps. The callback and the render thread's query both
+  // change it with an acquire-release read-modify-write, so each side's buffer accesses are
   // ordered before the other's next ones.
   std::atomic<uint32_t> bytes{0};
 };

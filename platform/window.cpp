@@ -90,7 +90,9 @@ void run_loop(Window* window) {
     }
     if (window->ended) break;
     WindowEvent event;
-    if (!window->backend->wait_event(*window, wait_before_next_timer(*window, now), &event)) {
+    // The clock again: the ticks and the paint above took time of their own.
+    const uint32_t wait = wait_before_next_timer(*window, window->backend->now_ms());
+    if (!window->backend->wait_event(*window, wait, &event)) {
       continue;
     }
     deliver(window, event);

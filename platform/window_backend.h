@@ -46,7 +46,8 @@ inline intptr_t point_lparam(int32_t x, int32_t y) {
 
 struct WindowBackend {
   const char* name;
-  // Makes the native window, hidden, at window.rect; false with a reason when it cannot.
+  // Makes the native window, hidden; rect_changed then places it. False with a reason when
+  // it cannot.
   bool (*create)(Window& window, ModuleHandle module, std::string& error);
   void (*destroy)(Window& window);
   void (*show)(Window& window);

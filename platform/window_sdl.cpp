@@ -22,13 +22,12 @@ namespace {
 // The X display of the window when SDL runs on X11, for asking the server where the mouse is.
 void* x11_display = nullptr;
 
-// The icon the window carries: the program's group icon item.
-
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
 constexpr int32_t WHEEL_DELTA = 120;
 
+// The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
   uint32_t pixels[ICON_SIZE * ICON_SIZE];
   if (!load_icon_rgba(module, reinterpret_cast<const void*>(ICON_GROUP_RESOURCE_ID), pixels))

@@ -142,10 +142,6 @@ void window_test_set_cursor(Point screen) {
   test_system.cursor = screen;
 }
 
-uint64_t window_test_now() {
-  return test_system.now;
-}
-
 void window_test_post(uint32_t message, uintptr_t wparam) {
   test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0}, {}, 0});
 }

@@ -13,7 +13,6 @@
 void window_test_clear();
 void window_test_set_screen(int32_t width, int32_t height);
 void window_test_set_cursor(Point screen);
-uint64_t window_test_now();
 
 // The script of dialog_box's loop, played in order. A key or a system message (WM_CLOSE):
 void window_test_post(uint32_t message, uintptr_t wparam);

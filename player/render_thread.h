@@ -2,7 +2,8 @@
 // once the song's last frame has been heard.
 //
 // Real-time rules for everything it runs: no allocation, no lock, no system call but the
-// device's position query, the 5 ms sleep and, once at the song end, the device reset.
+// device's position query, the 5 ms sleep and, once at the song end, silence_playback (the
+// device's reset and unprepare, the module's heap freed).
 #pragma once
 
 #include <cstdint>

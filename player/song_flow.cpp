@@ -6,6 +6,7 @@
 #include "player/song_clock.h"
 #include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
+#include "sequencer/row_processing.h"
 #include "sequencer/tempo.h"
 
 namespace {
@@ -138,7 +139,7 @@ void start_flow(FlowState& flow, const Song& song) {
 bool begin_flow_row(FlowState& flow) {
   Song& song = flow.song;
   if (!begin_row(song)) return false;
-  if (song.row < 0 || song.row >= current_pattern(song).row_count) song.row = 0;
+  settle_current_row(song);
   return true;
 }
 
@@ -150,19 +151,7 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
   for (const FlowCell& steering : cells.of_row(song.order_table[song.order], song.row)) {
     const Cell& cell = steering.cell;
     Channel& channel = flow.channels[steering.channel];
-    RowEffectContext context{song,
-                             channel,
-                             cell,
-                             cell.parameter,
-                             high_nibble(cell.parameter),
-                             low_nibble(cell.parameter),
-                             empty_instrument,
-                             flow.handler_sample,
-                             0,
-                             0,
-                             0,
-                             jump_seen};
-    ROW_EFFECT_HANDLERS[cell.effect - 1](context);  // as row processing runs it
+    run_row_effect(song, channel, cell, empty_instrument, flow.handler_sample, 0, 0, 0, jump_seen);
     if (is_pattern_loop_back(cell) && channel.loop_count != 0) loop_jumped = true;
   }
   plan_next_row(song, pattern, true);

@@ -9,7 +9,6 @@
 
 #include "module/song.h"
 #include "sequencer/channel.h"
-#include "sequencer/effects.h"
 
 // A cell that steers the flow, with its channel.
 struct FlowCell {

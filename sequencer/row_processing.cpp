@@ -75,31 +75,42 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c, b
   if (channel.key_off)
     channel.fadeout_volume = std::max(channel.fadeout_volume - int32_t{instrument.fadeout}, 0);
 
-  if (cell.effect >= 1 && cell.effect <= LAST_ROW_EFFECT) {
-    RowEffectContext context{song,
-                             channel,
-                             cell,
-                             cell.parameter,
-                             high_nibble(cell.parameter),
-                             low_nibble(cell.parameter),
-                             instrument,
-                             sample,
-                             row_start_period,
-                             row_start_volume,
-                             row_start_panning,
-                             jump_seen};
-    ROW_EFFECT_HANDLERS[cell.effect - 1](context);
-  }
+  if (cell.effect >= 1 && cell.effect <= LAST_ROW_EFFECT)
+    run_row_effect(song, channel, cell, instrument, sample, row_start_period, row_start_volume,
+                   row_start_panning, jump_seen);
   update_voice(song, channel, sample, instrument);
 }
 
 }  // namespace
 
-const Pattern& process_row(Sequencer& sequencer) {
-  Song& song = sequencer.song;
+void run_row_effect(Song& song, Channel& channel, const Cell& cell, const Instrument& instrument,
+                    Sample& sample, int32_t row_start_period, int32_t row_start_volume,
+                    int32_t row_start_panning, bool& jump_seen) {
+  RowEffectContext context{song,
+                           channel,
+                           cell,
+                           cell.parameter,
+                           high_nibble(cell.parameter),
+                           low_nibble(cell.parameter),
+                           instrument,
+                           sample,
+                           row_start_period,
+                           row_start_volume,
+                           row_start_panning,
+                           jump_seen};
+  ROW_EFFECT_HANDLERS[cell.effect - 1](context);
+}
+
+const Pattern& settle_current_row(Song& song) {
   const Pattern& pattern = current_pattern(song);
   // A break into a shorter pattern may name a row it does not have: that pattern starts over.
   if (song.row < 0 || song.row >= pattern.row_count) song.row = 0;
+  return pattern;
+}
+
+const Pattern& process_row(Sequencer& sequencer) {
+  Song& song = sequencer.song;
+  const Pattern& pattern = settle_current_row(song);
   bool jump_seen = false;
   for (uint32_t c = 0; c < song.channel_count; ++c)
     process_channel(sequencer, pattern, c, jump_seen);

@@ -1,7 +1,5 @@
 #include "tools/icon_writer.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr uint32_t BITMAP_INFO_HEADER_SIZE = 40;

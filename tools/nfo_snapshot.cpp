@@ -43,24 +43,23 @@ int main(int argc, char** argv) {
   Rect text_rect{0, 0, 0, 0};
   Canvas measure = canvas_create(1, 1);
   select_font(measure, text_font);
-  draw_text(measure, text.data(), static_cast<int32_t>(text.size()), &text_rect,
-            DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP);
+  draw_text(measure, text.data(), static_cast<int32_t>(text.size()), &text_rect, MEASURE_FLAGS);
 
   Canvas canvas = canvas_create(WINDOW_WIDTH, HEADER_HEIGHT + 2 + text_rect.bottom);
   const Pen red{LINE_COLOR};
   select_pen(canvas, &red);
-  move_to(canvas, 0, HEADER_HEIGHT - 1);
-  line_to(canvas, WINDOW_WIDTH, HEADER_HEIGHT - 1);
+  move_to(canvas, 0, HEADER_LINE_Y);
+  line_to(canvas, WINDOW_WIDTH, HEADER_LINE_Y);
   set_bk_mode(canvas, TRANSPARENT);
   set_text_color(canvas, HEADER_COLOR);
   select_font(canvas, header_font);
   Rect header{0, 0, WINDOW_WIDTH, HEADER_HEIGHT};
   draw_text(canvas, reinterpret_cast<const uint8_t*>(HEADER_TEXT), sizeof HEADER_TEXT - 1, &header,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+            HEADER_FLAGS);
   set_text_color(canvas, TEXT_COLOR);
   select_font(canvas, text_font);
   Rect body{0, HEADER_HEIGHT + 2, WINDOW_WIDTH, canvas.height};
-  draw_text(canvas, text.data(), static_cast<int32_t>(text.size()), &body, DT_NOPREFIX | DT_NOCLIP);
+  draw_text(canvas, text.data(), static_cast<int32_t>(text.size()), &body, TEXT_FLAGS);
   std::printf("text %d x %d pixels, header %d pixels wide\n", text_rect.right, text_rect.bottom,
               font_text_width(*header_font, reinterpret_cast<const uint8_t*>(HEADER_TEXT),
                               sizeof HEADER_TEXT - 1));

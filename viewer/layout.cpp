@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr uint32_t HEADER_FLAGS = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
 constexpr uint32_t FOOTER_FLAGS = DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
-constexpr uint32_t MEASURE_FLAGS = DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP;
-constexpr uint32_t TEXT_FLAGS = DT_NOPREFIX | DT_NOCLIP;
 
 const uint8_t* bytes_of(const char* text) {
   return reinterpret_cast<const uint8_t*>(text);

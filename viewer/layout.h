@@ -25,6 +25,11 @@ constexpr char FOOTER_TEXT[] = "Designed : Pelnor                               
 static_assert(sizeof(HEADER_TEXT) - 1 == 102);
 static_assert(sizeof(FOOTER_TEXT) - 1 == 61);
 
+// How the header, the text's measurement and the text itself are drawn.
+constexpr uint32_t HEADER_FLAGS = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+constexpr uint32_t MEASURE_FLAGS = DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP;
+constexpr uint32_t TEXT_FLAGS = DT_NOPREFIX | DT_NOCLIP;
+
 // The region item a window may carry; the program's resources hold none.
 constexpr uintptr_t WINDOW_REGION_ID = 600;
 

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string read_back(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
-
 // Runs --info on a file holding `bytes` (or on `path` itself when bytes is null).
 class InfoCommand : public testing::Test {
  protected:

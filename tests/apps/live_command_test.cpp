@@ -143,13 +143,6 @@ XmModule short_module() {
   return module;
 }
 
-std::string read_all(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  return text;
-}
-
 struct LiveRun {
   const char* driver;
   int status;
@@ -174,8 +167,8 @@ TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
     std::FILE* err = std::tmpfile();
     // Returns by itself once the song has been heard: no key is needed.
     EXPECT_EQ(live_command(options, out, err), run.status);
-    EXPECT_EQ(read_all(out), run.out);
-    EXPECT_EQ(read_all(err), run.err);
+    EXPECT_EQ(read_back(out), run.out);
+    EXPECT_EQ(read_back(err), run.err);
     std::fclose(out);
     std::fclose(err);
   }
@@ -187,7 +180,7 @@ TEST(LiveCommand, AModuleThatDoesNotLoadGetsOneLine) {
   options.file = "/nonexistent/song.xm";
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(live_command(options, stdout, err), 1);
-  EXPECT_EQ(read_all(err), "vantorell-play: /nonexistent/song.xm: No such file or directory\n");
+  EXPECT_EQ(read_back(err), "vantorell-play: /nonexistent/song.xm: No such file or directory\n");
   std::fclose(err);
 }
 

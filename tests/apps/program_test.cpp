@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,11 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
+#include "tests/support/temp_file.h"
 #include "tests/support/wait_for.h"
 
 namespace {
@@ -66,13 +65,6 @@ Child start(const std::vector<std::string>& arguments, Output output, int input 
   return child;
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 struct Ended {
   bool exited = false;  // by exit(), not by a signal
   int status = -1;
@@ -85,7 +77,7 @@ Ended finish(const Child& child) {
   if (waitpid(child.pid, &status, 0) != child.pid) return ended;
   ended.exited = WIFEXITED(status);
   ended.status = ended.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-  ended.err = file_text(child.err_path);
+  ended.err = read_text(child.err_path);
   std::remove(child.err_path.c_str());
   return ended;
 }
@@ -116,18 +108,11 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndExit1) {
 // A folder of its own holding OUT.wav with a few bytes that must survive.
 class ProgramWav : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = testing::TempDir() + "vantorell_program_XXXXXX";
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
-    out_ = folder_ + "/out.wav";
-    std::ofstream(out_) << KEEP;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(write_file(out_, KEEP, sizeof KEEP - 1)); }
 
   std::vector<fs::path> entries() const {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder_)) found.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder_.path())) found.push_back(entry.path());
     return found;
   }
   // Rendering has begun once anything in the folder changed.
@@ -141,7 +126,8 @@ class ProgramWav : public testing::Test {
   }
 
   static constexpr char KEEP[] = "an earlier render";
-  std::string folder_, out_;
+  TempDir folder_;
+  std::string out_ = folder_.file("out.wav");
 };
 
 struct SignalCase {
@@ -159,15 +145,9 @@ TEST_F(ProgramWav, ASignalLeavesTheEarlierFileAndNothingElse) {
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, c.status);
     EXPECT_EQ(ended.err, "vantorell-play: " + out_ + ": interrupted, not written\n");
-    EXPECT_EQ(file_text(out_), KEEP);
+    EXPECT_EQ(read_text(out_), KEEP);
     EXPECT_EQ(entries(), std::vector<fs::path>{out_});
   }
-}
-
-uint32_t le32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-  return value;
 }
 
 TEST_F(ProgramWav, AKilledRenderLeavesNoHeaderThatClaimsMoreThanTheFileHolds) {
@@ -182,7 +162,7 @@ TEST_F(ProgramWav, AKilledRenderLeavesNoHeaderThatClaimsMoreThanTheFileHolds) {
   kill(child.pid, SIGKILL);  // no chance to clean up
   finish(child);
   for (const fs::path& entry : entries()) {
-    const std::string bytes = file_text(entry);
+    const std::string bytes = read_text(entry);
     SCOPED_TRACE(entry.string() + ", " + std::to_string(bytes.size()) + " bytes");
     if (entry == out_) {
       EXPECT_EQ(bytes, KEEP);
@@ -190,8 +170,9 @@ TEST_F(ProgramWav, AKilledRenderLeavesNoHeaderThatClaimsMoreThanTheFileHolds) {
     }
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_LE(le32(bytes, 4) + uint64_t{8}, bytes.size());
-    EXPECT_LE(le32(bytes, 40) + uint64_t{44}, bytes.size());
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_LE(le32(header + 4) + uint64_t{8}, bytes.size());
+    EXPECT_LE(le32(header + 40) + uint64_t{44}, bytes.size());
   }
 }
 

@@ -28,16 +28,6 @@
 
 namespace {
 
-// Everything a pipe delivers until its writer closes it.
-std::vector<uint8_t> read_file_stream(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
-
 struct Wav {
   bool valid = false;
   uint32_t rate = 0, channels = 0, bits = 0;
@@ -85,12 +75,7 @@ class WavCommand : public testing::Test {
     err_ = std::tmpfile();
     return wav_command(options, err_);
   }
-  std::string err_text() {
-    std::string text;
-    std::rewind(err_);
-    for (int c; (c = std::fgetc(err_)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
+  std::string err_text() { return read_back(err_); }
   Wav written() { return parse_wav(read_file(wav_path_)); }
 
   TempDir folder_;
@@ -214,15 +199,7 @@ std::vector<std::string> files_named_after(const std::string& path) {
 }
 
 void write_text(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fputs(text.c_str(), file);
-  std::fclose(file);
-}
-
-std::string text_of(const std::string& path) {
-  const std::vector<uint8_t> bytes = read_file(path);
-  return {bytes.begin(), bytes.end()};
+  ASSERT_TRUE(write_file(path, text.data(), text.size()));
 }
 
 // The file size limit stands in for a full disk: writes past it fail with EFBIG.
@@ -252,7 +229,7 @@ TEST_F(WavCommand, AFailedWriteLeavesTheEarlierFileAsItWasAndNothingElse) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err_text(), "vantorell-play: " + wav_path_ + ": could not write: File too large\n");
-  EXPECT_EQ(text_of(wav_path_), "an earlier render");
+  EXPECT_EQ(read_text(wav_path_), "an earlier render");
   EXPECT_EQ(files_named_after(wav_path_), std::vector<std::string>{wav_path_});
 }
 
@@ -270,7 +247,7 @@ TEST_F(WavCommand, AnOutputThatIsNotAFileIsWrittenInPlace) {
   const std::string fifo = wav_path_;
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::vector<uint8_t> received;
-  std::thread reader([&] { received = read_file_stream(fifo); });
+  std::thread reader([&] { received = read_file(fifo); });
   const int status = run({});
   reader.join();
   EXPECT_EQ(status, 0) << err_text();
@@ -291,7 +268,7 @@ TEST_F(WavCommand, ALengthPastTheWavLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(err_text(), "vantorell-play: " + wav_path_ +
                             ": too long for a WAV file, which holds at most 6:12:49.621 "
                             "(1073741814 frames)\n");
-  EXPECT_EQ(text_of(wav_path_), "an earlier render");
+  EXPECT_EQ(read_text(wav_path_), "an earlier render");
 }
 
 TEST_F(WavCommand, BuiltInModuleRendersAudibly) {

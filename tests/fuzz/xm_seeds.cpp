@@ -9,6 +9,7 @@
 #include "module/song.h"
 #include "module/xm_writer.h"
 #include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr uint16_t MOST_PACKED_BYTES = 65535;
 
 XmModule with_tone(XmModule module) {
   module.instruments.push_back(square_instrument());
-  module.patterns[0].at(0, 0) = {NOTE_C4, 1, 0, 0, 0};
+  module.patterns[0].at(0, 0) = FIRST_NOTE;
   return module;
 }
 
@@ -165,11 +166,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const Seed& seed : SEEDS) {
-    const std::vector<uint8_t> bytes = write_xm(seed.build());
     const std::string path = std::string(argv[1]) + "/" + seed.name + ".xm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
+    if (!write_file(path, write_xm(seed.build()))) {
       std::fprintf(stderr, "xm_fuzz_seeds: %s: cannot write\n", path.c_str());
       return 1;
     }

@@ -12,8 +12,6 @@
 //   vantorell-soak [--hours H] [--live-seconds S] [--part-seconds S]
 //
 // --part-seconds makes the parts shorter than a WAV file's limit, so a short run has several.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -14,15 +14,26 @@ bool write_file(const std::string& path, const void* bytes, size_t size) {
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {
-  std::error_code failed;
-  const auto size = std::filesystem::file_size(path, failed);
-  if (failed) return {};
-  std::vector<uint8_t> bytes(size);
+  std::vector<uint8_t> bytes;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  if (!file) return bytes;
+  uint8_t chunk[1 << 16];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + n);
   std::fclose(file);
   return bytes;
+}
+
+std::string read_text(const std::string& path) {
+  const std::vector<uint8_t> bytes = read_file(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string read_back(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
 }
 
 TempDir::TempDir() {

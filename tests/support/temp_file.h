@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,14 @@ bool write_file(const std::string& path, const void* bytes, size_t size);
 inline bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   return write_file(path, bytes.data(), bytes.size());
 }
-// The bytes of the file at `path`; empty when it cannot be read.
+// The bytes of the file at `path`, read to its end (a pipe's until its writer closes it); empty
+// when it cannot be read.
 std::vector<uint8_t> read_file(const std::string& path);
+// The same bytes as text.
+std::string read_text(const std::string& path);
+// Everything written so far to `file` (a std::tmpfile() standing in for an output stream), read
+// from its start.
+std::string read_back(std::FILE* file);
 
 class TempDir {
  public:

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "tests/support/wait_for.h"
@@ -27,11 +26,6 @@ bool on_path(const char* program) {
     if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
   }
   return false;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
@@ -111,8 +105,7 @@ Desktop::~Desktop() {
 
 pid_t Desktop::start(const std::vector<std::string>& argv, const std::string& folder,
                      bool with_display) {
-  const std::string base =
-      "/tmp/vantorell-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++started_);
+  const std::string base = outputs_folder_.file(std::to_string(++started_));
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -150,8 +143,8 @@ Finished Desktop::finish(pid_t pid) {
   if (!ended) kill_program(pid);
   for (const auto& [program, base] : outputs_) {
     if (program != pid) continue;
-    finished.out = file_text(base + ".out");
-    finished.err = file_text(base + ".err");
+    finished.out = read_text(base + ".out");
+    finished.err = read_text(base + ".err");
     std::remove((base + ".out").c_str());
     std::remove((base + ".err").c_str());
   }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_file.h"
+
 // A screenshot of the whole screen, 0xRRGGBB per pixel.
 struct Screenshot {
   int32_t width = 0;
@@ -65,6 +67,7 @@ class Desktop {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  TempDir outputs_folder_;                              // the programs' stdout and stderr files
   std::vector<std::pair<pid_t, std::string>> outputs_;  // program, base name of its files
   int started_ = 0;
 };

@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr uint32_t RED = 0xFF0000;
-constexpr uint32_t BLACK = 0;
-constexpr uint32_t WHITE = 0xFFFFFF;
-
 struct Centring {
   uint32_t screen;
   int32_t offset;

@@ -23,14 +23,14 @@ class StartupTest : public ViewerTest {
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
   }
-  // viewer_run on a file holding `text` (none when `text` is null), stderr captured.
   void TearDown() override {
     destroy_cursor(the_viewer().process.anim_cursor);
     the_viewer().process.anim_cursor = nullptr;
     ViewerTest::TearDown();
   }
+  // viewer_run on a file holding `text` (none when `text` is null), stderr captured.
   int run(const char* text, const char* name = "test.nfo") {
-    path_ = text ? write_text(folder_, name, text) : folder_.path() + "/" + name;
+    path_ = text ? write_text(folder_, name, text) : folder_.file(name);
     the_viewer().process.nfo_name = path_.c_str();
     testing::internal::CaptureStderr();
     const int code = viewer_run();

@@ -1,7 +1,6 @@
 // The viewer program on an X server of its own: the window, its look, the scrolling and the
 // keys, the drag, the end; the missing file; the command line. Audio goes to SDL's dummy driver.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +14,6 @@
 
 namespace {
 
-constexpr uint32_t RED = 0xFF0000;
-constexpr uint32_t BLACK = 0;
-constexpr uint32_t WHITE = 0xFFFFFF;
 // The window's place on a 1024 x 768 screen.
 constexpr int32_t LEFT = 232;
 constexpr int32_t TOP = 169;

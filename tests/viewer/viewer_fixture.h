@@ -17,6 +17,11 @@
 #include "viewer/dialog_proc.h"
 #include "viewer/startup.h"
 
+// The viewer's colours as canvas_pixel and the end-to-end screenshots give them, 0xRRGGBB.
+constexpr uint32_t RED = 0xFF0000;
+constexpr uint32_t BLACK = 0;
+constexpr uint32_t WHITE = 0xFFFFFF;
+
 // Writes `bytes` as the file `name` in `folder` and returns its path.
 inline std::string write_text(const TempDir& folder, const std::string& name,
                               const std::string& bytes) {
