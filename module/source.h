@@ -6,6 +6,7 @@
 
 constexpr uint32_t FILE_BEGIN = 0;    // seek from the start
 constexpr uint32_t FILE_CURRENT = 1;  // seek from the current position
+constexpr uint32_t FILE_END = 2;      // seek from the end; a memory source takes it as current
 
 struct MemorySource {
   const uint8_t* base;

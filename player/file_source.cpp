@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int INVALID_FILE = -1;
-constexpr uint32_t FILE_END = 2;  // the system's third origin: from the end of the file
 
 // Reads at `offset` as far as the system gives in one go (a pipe may give less than asked);
 // 0 at the end, below 0 on an error.

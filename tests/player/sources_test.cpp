@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t BLOCK_SIZE = 10;
 constexpr uint8_t UNTOUCHED = 0xEE;
-constexpr uint32_t FILE_END = 2;  // the system's third origin, which memory takes as current
 
 const std::array<uint8_t, BLOCK_SIZE> BYTES = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 

@@ -8,6 +8,7 @@
 #include "module/effect_numbers.h"
 #include "sequencer/effects.h"
 #include "sequencer/nibbles.h"
+#include "sequencer/row_processing.h"
 #include "sequencer/sequencer.h"
 
 struct EffectBench {
@@ -40,19 +41,8 @@ struct EffectBench {
   void row(uint8_t effect, uint8_t parameter, uint32_t k = 0) {
     cell.effect = effect;
     cell.parameter = parameter;
-    RowEffectContext context{song,
-                             channel(k),
-                             cell,
-                             parameter,
-                             high_nibble(parameter),
-                             low_nibble(parameter),
-                             instrument,
-                             sample,
-                             row_start_period,
-                             row_start_volume,
-                             row_start_panning,
-                             jump_seen};
-    ROW_EFFECT_HANDLERS[effect - 1](context);
+    run_row_effect(song, channel(k), cell, instrument, sample, row_start_period, row_start_volume,
+                   row_start_panning, jump_seen);
   }
 
   // Effect 0..0x1D at a later tick.

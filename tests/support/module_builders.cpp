@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "module/song.h"
+
 XmSample sample_of(std::vector<int16_t> frames) {
   XmSample sample;
   sample.frames = std::move(frames);
@@ -14,13 +16,9 @@ XmSample square_sample(const SquareSample& shape) {
     frames[i] = (i / 16) % 2 ? shape.level : static_cast<int16_t>(-shape.level);
   XmSample sample = sample_of(std::move(frames));
   sample.is_16bit = shape.is_16bit;
-  sample.volume = shape.volume;
-  if (shape.looped) {
-    sample.loop_type = 1;
-    sample.loop_start = shape.loop_start;
-    sample.loop_length =
-        shape.loop_length != 0 ? shape.loop_length : shape.frames - shape.loop_start;
-  }
+  sample.loop_type = LOOP_FORWARD;
+  sample.loop_start = shape.loop_start;
+  sample.loop_length = shape.loop_length != 0 ? shape.loop_length : shape.frames - shape.loop_start;
   return sample;
 }
 

@@ -12,15 +12,13 @@
 constexpr XmCell FIRST_NOTE{49, 1, 0, 0, 0};
 
 // A square wave of period 32 frames between -level and +level, looped forward from
-// loop_start over loop_length frames (0: up to the end) when `looped` is set.
+// loop_start over loop_length frames (0: up to the end).
 struct SquareSample {
   uint32_t frames = 256;
   int16_t level = 12000;
   bool is_16bit = true;  // else the writer keeps each value's high byte
-  bool looped = true;
   uint32_t loop_start = 0;
   uint32_t loop_length = 0;
-  uint8_t volume = 64;
 };
 
 // A sample of these frames; every other field keeps the writer's default.
