@@ -8,13 +8,12 @@
 #include <iterator>
 
 #include "module/sample_decoding.h"
+#include "module/xm_layout.h"
 #include "platform/little_endian.h"
 
 namespace {
 
 // XM header, as offsets into the first 336 bytes.
-constexpr size_t NAME_OFFSET = 17;
-constexpr size_t HEADER_SIZE_OFFSET = 60;  // the header size counts from here
 constexpr size_t SONG_LENGTH_OFFSET = 64;
 constexpr size_t RESTART_OFFSET = 66;
 constexpr size_t CHANNELS_OFFSET = 68;
@@ -27,12 +26,10 @@ constexpr size_t ORDER_TABLE_OFFSET = 80;
 constexpr uint32_t MAX_SONG_LENGTH = 256;
 
 // Pattern header.
-constexpr int32_t PATTERN_HEADER_BYTES = 9;
 constexpr size_t ROWS_OFFSET = 5;
 constexpr size_t PACKED_SIZE_OFFSET = 7;
 
 // A cell byte with this bit set is a mask saying which of the five fields follow.
-constexpr uint8_t CELL_MASK_FLAG = 0x80;
 constexpr size_t CELL_FIELDS = sizeof(Cell);
 
 // Instrument header: the part every instrument has, and the part only one with samples has.
@@ -52,7 +49,6 @@ constexpr size_t ENVELOPE_VALUE_OFFSET = 2;
 constexpr size_t FADEOUT_OFFSET = 206;
 
 // Sample header.
-constexpr uint32_t SAMPLE_HEADER_BYTES = 40;
 constexpr size_t LOOP_START_OFFSET = 4;
 constexpr size_t LOOP_LENGTH_OFFSET = 8;
 constexpr size_t VOLUME_OFFSET = 12;
@@ -63,7 +59,6 @@ constexpr size_t RELATIVE_NOTE_OFFSET = 16;
 constexpr size_t PACKING_OFFSET = 17;
 constexpr size_t SAMPLE_NAME_OFFSET = 18;
 constexpr uint8_t LOOP_TYPE_MASK = 0x03;
-constexpr uint8_t SIXTEEN_BIT_FLAG = 0x10;
 
 // Printable ASCII only: names may hold anything, and they end up on terminals.
 constexpr uint8_t FIRST_NAME_BYTE = 0x20;
@@ -100,7 +95,7 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
     Cell& cell = cells[i];
     uint8_t fields[CELL_FIELDS] = {};
     const uint8_t first = read_byte(source);
-    if (first & CELL_MASK_FLAG) {
+    if (first & XM_CELL_MASK) {
       for (size_t field = 0; field < CELL_FIELDS; ++field)
         if (first & (1u << field)) fields[field] = read_byte(source);
     } else {
@@ -115,8 +110,8 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
 uint32_t load_patterns(Song& song, uint16_t file_patterns, uint32_t channels, Source& source,
                        Heap* heap, LoadError* error) {
   for (uint32_t p = 0; p < file_patterns; ++p) {
-    uint8_t header[PATTERN_HEADER_BYTES] = {};
-    source.read(header, PATTERN_HEADER_BYTES);
+    uint8_t header[XM_PATTERN_HEADER_BYTES] = {};
+    source.read(header, XM_PATTERN_HEADER_BYTES);
     song.channel_count = channels <= MAX_CHANNELS ? channels : 0;
     Pattern& pattern = song.patterns[p];
     pattern.row_count = le16(header + ROWS_OFFSET);
@@ -181,13 +176,13 @@ void normalise_loop(Sample& sample) {
 }
 
 Sample* load_sample_header(Heap* heap, uint32_t header_bytes, Source& source) {
-  uint8_t header[SAMPLE_HEADER_BYTES] = {};  // fields a short header lacks stay 0
+  uint8_t header[XM_SAMPLE_HEADER_BYTES] = {};  // fields a short header lacks stay 0
   source.read(header, static_cast<int32_t>(header_bytes));
   uint32_t length = le32(header);
   uint32_t loop_start = le32(header + LOOP_START_OFFSET);
   uint32_t loop_length = le32(header + LOOP_LENGTH_OFFSET);
   const uint8_t type = header[TYPE_OFFSET];
-  if (type & SIXTEEN_BIT_FLAG) {
+  if (type & XM_SAMPLE_16BIT) {
     length /= 2;
     loop_start /= 2;
     loop_length /= 2;
@@ -197,13 +192,13 @@ Sample* load_sample_header(Heap* heap, uint32_t header_bytes, Source& source) {
   sample->loop_start = loop_start;
   sample->loop_length = loop_length;
   sample->loop_type = type & LOOP_TYPE_MASK;
-  sample->is_16bit = (type & SIXTEEN_BIT_FLAG) ? 1 : 0;
+  sample->is_16bit = (type & XM_SAMPLE_16BIT) ? 1 : 0;
   sample->volume = header[VOLUME_OFFSET];
   sample->finetune = static_cast<int8_t>(header[FINETUNE_OFFSET]);
   sample->panning = header[PANNING_OFFSET];
   sample->relative_note = static_cast<int8_t>(header[RELATIVE_NOTE_OFFSET]);
   sample->packing = header[PACKING_OFFSET];
-  copy_name(sample->name, header + SAMPLE_NAME_OFFSET, SAMPLE_HEADER_BYTES - SAMPLE_NAME_OFFSET);
+  copy_name(sample->name, header + SAMPLE_NAME_OFFSET, XM_SAMPLE_HEADER_BYTES - SAMPLE_NAME_OFFSET);
   normalise_loop(*sample);
   return sample;
 }
@@ -222,7 +217,7 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
   if (sample_count != 0) {
     if (sample_count > MAX_INSTRUMENT_SAMPLES)
       return fail(error, "instrument %u has %u samples", number, sample_count);
-    if (sample_header_size > SAMPLE_HEADER_BYTES)
+    if (sample_header_size > XM_SAMPLE_HEADER_BYTES)
       return fail(error, "instrument %u sample header size %u", number, sample_header_size);
     uint8_t second[INSTRUMENT_SECOND_BYTES] = {};
     source.read(second, INSTRUMENT_SECOND_BYTES);
@@ -259,9 +254,9 @@ uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& so
                  LoadError* error) {
   assert(heap != nullptr && "the player's heap is created before the loader runs");
   if (error) error->text[0] = 0;
-  copy_name(song.name, header + NAME_OFFSET, SONG_NAME_LENGTH);
-  const uint32_t header_size = le32(header + HEADER_SIZE_OFFSET);
-  if (source.seek(static_cast<int32_t>(HEADER_SIZE_OFFSET + header_size), FILE_BEGIN) < 0)
+  copy_name(song.name, header + XM_IDENTIFICATION_BYTES, SONG_NAME_LENGTH);
+  const uint32_t header_size = le32(header + XM_HEADER_SIZE_ORIGIN);
+  if (source.seek(static_cast<int32_t>(XM_HEADER_SIZE_ORIGIN + header_size), FILE_BEGIN) < 0)
     return fail(error, "%s", CANNOT_SEEK);
 
   song.song_length = le16(header + SONG_LENGTH_OFFSET);

@@ -8,22 +8,17 @@
 
 namespace {
 
-constexpr char XM_IDENTIFICATION[] = "Extended Module: ";
-constexpr size_t XM_IDENTIFICATION_BYTES = 17;
 constexpr size_t XM_TRACKER_BYTES = 20;
 constexpr size_t XM_SAMPLE_NAME_BYTES = 22;
 constexpr uint8_t XM_NAME_END_MARK = 0x1A;
 constexpr uint32_t XM_INSTRUMENT_RESERVED_BYTES = 22;
 
 // Mask byte of a packed cell: which of the five fields follow it.
-constexpr uint8_t CELL_MASK = 0x80;
 constexpr uint8_t CELL_HAS_NOTE = 0x01;
 constexpr uint8_t CELL_HAS_INSTRUMENT = 0x02;
 constexpr uint8_t CELL_HAS_VOLUME = 0x04;
 constexpr uint8_t CELL_HAS_EFFECT = 0x08;
 constexpr uint8_t CELL_HAS_PARAMETER = 0x10;
-
-constexpr uint8_t SAMPLE_TYPE_16BIT = 0x10;
 
 // A stored size far past the bytes a test needs is written as given but padded no further:
 // the file then simply ends early, and no test has to hold gigabytes of zeros.
@@ -101,7 +96,7 @@ Bytes sample_header(const XmSample& sample) {
   } else {
     length_bytes = static_cast<uint32_t>(sample.frames.size()) * width;
   }
-  uint8_t type = sample.loop_type | (sample.is_16bit ? SAMPLE_TYPE_16BIT : 0);
+  uint8_t type = sample.loop_type | (sample.is_16bit ? XM_SAMPLE_16BIT : 0);
   uint8_t packing = sample.adpcm ? PACKING_ADPCM : 0;
 
   Bytes out;
@@ -166,13 +161,13 @@ void put_instrument(Bytes& out, const XmInstrument& instrument) {
 void put_cell(Bytes& out, const XmCell& cell, bool plain) {
   const uint8_t fields[] = {cell.note, cell.instrument, cell.volume, cell.effect, cell.parameter};
   bool all_present = std::all_of(std::begin(fields), std::end(fields), [](uint8_t f) { return f; });
-  if ((plain || all_present) && cell.note < CELL_MASK) {
+  if ((plain || all_present) && cell.note < XM_CELL_MASK) {
     out.insert(out.end(), std::begin(fields), std::end(fields));
     return;
   }
   const uint8_t bits[] = {CELL_HAS_NOTE, CELL_HAS_INSTRUMENT, CELL_HAS_VOLUME, CELL_HAS_EFFECT,
                           CELL_HAS_PARAMETER};
-  uint8_t mask = CELL_MASK;
+  uint8_t mask = XM_CELL_MASK;
   for (size_t i = 0; i < std::size(fields); ++i) {
     if (fields[i]) mask |= bits[i];
   }

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "module/song.h"
+#include "module/xm_layout.h"
 
 // Fixed sizes of the layout.
-constexpr uint32_t XM_HEADER_SIZE_FIELD = 276;  // header size as stored, counted from byte 60
-constexpr uint32_t XM_HEADER_SIZE_ORIGIN = 60;  // where the header size is counted from
-constexpr uint32_t XM_PATTERN_HEADER_BYTES = 9;
+constexpr uint32_t XM_HEADER_SIZE_FIELD = 276;        // header size as stored, counted from byte 60
 constexpr uint32_t XM_INSTRUMENT_HEADER_BYTES = 263;  // with samples, including reserved bytes
 constexpr uint32_t XM_EMPTY_INSTRUMENT_HEADER_BYTES = 29;
-constexpr uint32_t XM_SAMPLE_HEADER_BYTES = 40;
 constexpr uint32_t XM_ADPCM_TABLE_ENTRIES = 16;
 constexpr uint32_t XM_ORDER_TABLE_ENTRIES = 256;
 constexpr size_t XM_DEFAULT_PATTERN_ROWS = 64;
