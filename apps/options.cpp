@@ -34,6 +34,8 @@ const char* mode_name(Mode mode) {
       return "--info";
     case Mode::WAV:
       return "--wav";
+    case Mode::VERSION:
+      return "--version";
     case Mode::HELP:
       break;
   }
@@ -123,7 +125,7 @@ const char* const USAGE[] = {
     "Usage: vantorell-play [--volume N] [--paused] [--loop] FILE",
     "       vantorell-play --info FILE | --info --builtin",
     "       vantorell-play --wav OUT.wav [--seconds N] [--loop] FILE",
-    "       vantorell-play --help",
+    "       vantorell-play --help | --version",
     "",
     "Reads an XM (FastTracker 2) module; FILE - reads it from standard input.",
     "",
@@ -137,6 +139,7 @@ const char* const USAGE[] = {
     "  --loop      let the song restart at its end (--wav then needs --seconds)",
     "  --builtin   the module built into the program, in place of FILE",
     "  -h, --help  print this help and exit",
+    "  --version   print the version and exit",
 };
 
 bool is_help(const char* argument) {
@@ -189,6 +192,11 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
   for (int i = 1; i < argc; ++i)
     if (is_help(argv[i])) {
       options.mode = Mode::HELP;
+      return true;
+    }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0) {
+      options.mode = Mode::VERSION;
       return true;
     }
 

@@ -7,10 +7,11 @@
 #include "player/player.h"
 
 enum class Mode {
-  PLAY,  // the default: play FILE live
-  INFO,  // --info: print the module's contents
-  HELP,  // --help: print the usage
-  WAV,   // --wav OUT: render the module into a WAV file
+  PLAY,     // the default: play FILE live
+  INFO,     // --info: print the module's contents
+  HELP,     // --help: print the usage
+  WAV,      // --wav OUT: render the module into a WAV file
+  VERSION,  // --version: print the program's version
 };
 
 struct Options {

@@ -44,7 +44,7 @@ bool viewer_init(ViewerState& state) {
   state.nfo_view = map_view_of_file(state.nfo_mapping);
   state.nfo_text = state.nfo_view.data;
   state.nfo_size = get_file_size(state.nfo_file);
-  state.text_length = shown_text_length(state.nfo_text, state.nfo_size);
+  show_decoded_text(state);
   return true;
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/cursor.h"
 #include "platform/file_mapping.h"
 #include "platform/font.h"
 #include "platform/resources.h"
+#include "viewer/text_encoding.h"
 
 // The text file shown when the command line names none, looked up in the current directory.
 constexpr char NFO_FILE_NAME[] = "Vantorell.nfo";
@@ -28,6 +30,10 @@ struct ViewerState {
   const uint8_t* nfo_text = nullptr;  // first byte of the file; null when it could not be mapped
   uint32_t nfo_size = 0;              // the file's size, low 32 bits
   int32_t text_length = 0;            // bytes shown: up to the first zero byte or the end
+  // The file's text decoded into the CP437 glyphs the font draws; nfo_text and text_length
+  // point at it once decoded.
+  std::vector<uint8_t> shown_text;
+  TextEncoding encoding = TextEncoding::AUTO;  // how the file's bytes are read
 
   const char* nfo_name = NFO_FILE_NAME;  // the text file to show
   const char* music_file = nullptr;      // a module file to play; null plays the built-in one
