@@ -66,6 +66,10 @@ void deliver(Window* window, const WindowEvent& event) {
     send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
   } else if (event.message == WM_KEYDOWN && event.wparam == VK_RETURN) {
     send_message(window, WM_COMMAND, IDOK_COMMAND, 0);
+  } else if (event.message == WM_DROPFILES) {
+    window->dropped_file = event.file;
+    send_message(window, event.message, event.wparam, event.lparam);
+    window->dropped_file.clear();
   } else {
     send_message(window, event.message, event.wparam, event.lparam);
   }
@@ -194,6 +198,18 @@ void get_window_rect(const Window* window, Rect* rect) {
 
 void get_cursor_pos(Point* point) {
   current->cursor_pos(point);
+}
+
+bool key_held(uintptr_t virtual_key) {
+  return current->key_held(virtual_key);
+}
+
+bool set_clipboard_text(Window* window, const char* utf8) {
+  return window->backend->set_clipboard(*window, utf8);
+}
+
+const char* drag_query_file(const Window* window) {
+  return window->dropped_file.c_str();
 }
 
 Window* set_capture(Window* window) {

@@ -33,7 +33,14 @@ constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
-constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;   // wparam: delta << 16 | MK_ flags
+constexpr uint32_t WM_MOUSEHWHEEL = 0x020E;  // the same, sideways; positive is to the right
+constexpr uint32_t WM_DROPFILES = 0x0233;    // a file dropped on the window: drag_query_file
+
+// Wheel messages: one notch is WHEEL_DELTA; the low word holds the keys held down.
+constexpr int32_t WHEEL_DELTA = 120;
+constexpr uintptr_t MK_SHIFT = 0x0004;
+constexpr uintptr_t MK_CONTROL = 0x0008;
 
 // WM_COMMAND identifiers the dialog handling sends for Enter and Esc.
 constexpr uintptr_t IDOK_COMMAND = 1;
@@ -44,7 +51,17 @@ constexpr uintptr_t VK_BACK = 0x08;
 constexpr uintptr_t VK_TAB = 0x09;
 constexpr uintptr_t VK_RETURN = 0x0D;
 constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr uintptr_t VK_SHIFT = 0x10;
+constexpr uintptr_t VK_CONTROL = 0x11;
 constexpr uintptr_t VK_SPACE = 0x20;
+constexpr uintptr_t VK_PRIOR = 0x21;  // Page Up
+constexpr uintptr_t VK_NEXT = 0x22;   // Page Down
+constexpr uintptr_t VK_END = 0x23;
+constexpr uintptr_t VK_HOME = 0x24;
+constexpr uintptr_t VK_LEFT = 0x25;
+constexpr uintptr_t VK_UP = 0x26;
+constexpr uintptr_t VK_RIGHT = 0x27;
+constexpr uintptr_t VK_DOWN = 0x28;
 constexpr uintptr_t VK_ADD = 0x6B;
 constexpr uintptr_t VK_SUBTRACT = 0x6D;
 constexpr uintptr_t VK_OEM_PLUS = 0xBB;
@@ -100,6 +117,17 @@ void get_window_rect(const Window* window, Rect* rect);
 
 // GetCursorPos: the mouse position in screen coordinates.
 void get_cursor_pos(Point* point);
+
+// GetKeyState(key) < 0: whether VK_SHIFT or VK_CONTROL is held down now.
+bool key_held(uintptr_t virtual_key);
+
+// The clipboard's text, as SetClipboardData(CF_UNICODETEXT) puts it there: `utf8` becomes what
+// other programs paste. False when the system refuses.
+bool set_clipboard_text(Window* window, const char* utf8);
+
+// DragQueryFileA(drop, 0): the path (UTF-8) of the file dropped on the window, while its
+// WM_DROPFILES is handled; empty otherwise.
+const char* drag_query_file(const Window* window);
 
 // SetCapture: mouse messages come to the window wherever the mouse is, until released or until
 // another window takes the capture. Returns the window that held it before, or null.

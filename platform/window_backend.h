@@ -24,8 +24,9 @@ struct Window {
   bool paint_pending = false;
   bool ended = false;
   intptr_t result = 0;
-  Canvas surface;     // what the window shows; painted between begin_paint and end_paint
-  Canvas measure_dc;  // what get_dc hands out
+  Canvas surface;            // what the window shows; painted between begin_paint and end_paint
+  Canvas measure_dc;         // what get_dc hands out
+  std::string dropped_file;  // while a WM_DROPFILES is handled
 };
 
 // One input or system event, already in message form: WM_KEYDOWN (wparam = virtual key), a
@@ -35,6 +36,7 @@ struct WindowEvent {
   uint32_t message = 0;
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
+  std::string file;  // WM_DROPFILES: the dropped file's path
 };
 
 // A point as mouse messages carry it in lparam: x in the low word, y in the high word.
@@ -62,6 +64,9 @@ struct WindowBackend {
   void (*capture)(Window& window, bool on);
   // Milliseconds on a clock that never goes back.
   uint64_t (*now_ms)();
+  // Whether VK_SHIFT or VK_CONTROL is held down.
+  bool (*key_held)(uintptr_t virtual_key);
+  bool (*set_clipboard)(Window& window, const char* utf8);
   // Waits up to `timeout_ms` for one event; false when none came.
   bool (*wait_event)(Window& window, uint32_t timeout_ms, WindowEvent* event);
 };

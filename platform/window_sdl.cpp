@@ -25,7 +25,6 @@ void* x11_display = nullptr;
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
-constexpr int32_t WHEEL_DELTA = 120;
 
 // The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
@@ -134,6 +133,24 @@ void sdl_capture(Window&, bool on) {
   SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+bool sdl_key_held(uintptr_t virtual_key) {
+  const SDL_Keymod held = SDL_GetModState();
+  return (virtual_key == VK_SHIFT && (held & KMOD_SHIFT)) ||
+         (virtual_key == VK_CONTROL && (held & KMOD_CTRL));
+}
+
+bool sdl_set_clipboard(Window&, const char* utf8) {
+  return SDL_SetClipboardText(utf8) == 0;
+}
+
+// The wheel message's wparam: the delta in the high word, the keys held in the low word.
+uintptr_t wheel_wparam(int32_t notches) {
+  const uintptr_t keys =
+      (sdl_key_held(VK_SHIFT) ? MK_SHIFT : 0) | (sdl_key_held(VK_CONTROL) ? MK_CONTROL : 0);
+  return static_cast<uintptr_t>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << HIGH_WORD_SHIFT |
+         keys;
+}
+
 uint64_t sdl_now_ms() {
   return SDL_GetTicks64();
 }
@@ -189,10 +206,16 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
                                                      : down;
       event->lparam = point_lparam(sdl.button.x, sdl.button.y);
       return true;
-    case SDL_MOUSEWHEEL:
-      event->message = WM_MOUSEWHEEL;
-      event->wparam = static_cast<uintptr_t>(static_cast<uint16_t>(sdl.wheel.y * WHEEL_DELTA))
-                      << HIGH_WORD_SHIFT;
+    case SDL_MOUSEWHEEL: {
+      const int32_t sign = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      event->message = sdl.wheel.y != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+      event->wparam = wheel_wparam(sign * (sdl.wheel.y != 0 ? sdl.wheel.y : sdl.wheel.x));
+      return sdl.wheel.y != 0 || sdl.wheel.x != 0;
+    }
+    case SDL_DROPFILE:
+      event->message = WM_DROPFILES;
+      event->file = sdl.drop.file ? sdl.drop.file : "";
+      SDL_free(sdl.drop.file);
       return true;
     default:
       return false;
@@ -232,5 +255,7 @@ const WindowBackend WINDOW_SDL = {
     .cursor_pos = sdl_cursor_pos,
     .capture = sdl_capture,
     .now_ms = sdl_now_ms,
+    .key_held = sdl_key_held,
+    .set_clipboard = sdl_set_clipboard,
     .wait_event = sdl_wait_event,
 };

@@ -34,6 +34,9 @@ struct TestSystem {
   Point cursor{};
   uint64_t now = 0;
   std::deque<Step> script;
+  bool shift = false;
+  bool control = false;
+  std::string clipboard;
   void (*on_move)(const Window* window) = nullptr;
 };
 
@@ -76,6 +79,16 @@ void test_cursor_pos(Point* point) {
 
 void test_capture(Window& window, bool on) {
   window.native->captured = on;
+}
+
+bool test_key_held(uintptr_t virtual_key) {
+  return (virtual_key == VK_SHIFT && test_system.shift) ||
+         (virtual_key == VK_CONTROL && test_system.control);
+}
+
+bool test_set_clipboard(Window&, const char* utf8) {
+  test_system.clipboard = utf8;
+  return true;
 }
 
 uint64_t test_now_ms() {
@@ -126,6 +139,8 @@ const WindowBackend WINDOW_TEST = {
     .cursor_pos = test_cursor_pos,
     .capture = test_capture,
     .now_ms = test_now_ms,
+    .key_held = test_key_held,
+    .set_clipboard = test_set_clipboard,
     .wait_event = test_wait_event,
 };
 
@@ -143,13 +158,27 @@ void window_test_set_cursor(Point screen) {
 }
 
 void window_test_post(uint32_t message, uintptr_t wparam) {
-  test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0}, {}, 0});
+  test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0, {}}, {}, 0});
+}
+
+void window_test_set_keys_held(bool shift, bool control) {
+  test_system.shift = shift;
+  test_system.control = control;
+}
+
+const char* window_test_clipboard() {
+  return test_system.clipboard.c_str();
+}
+
+void window_test_post_drop(const char* path) {
+  WindowEvent event{WM_DROPFILES, 0, 0, path};
+  test_system.script.push_back(Step{StepKind::EVENT, event, {}, 0});
 }
 
 void window_test_post_mouse(uint32_t message, Point screen) {
   // The client position, as if the window stood at (0, 0); the viewer never reads it.
-  test_system.script.push_back(
-      Step{StepKind::MOUSE, WindowEvent{message, 0, point_lparam(screen.x, screen.y)}, screen, 0});
+  test_system.script.push_back(Step{
+      StepKind::MOUSE, WindowEvent{message, 0, point_lparam(screen.x, screen.y), {}}, screen, 0});
 }
 
 void window_test_advance(uint64_t ms) {

@@ -16,6 +16,12 @@ void window_test_set_cursor(Point screen);
 
 // The script of dialog_box's loop, played in order. A key or a system message (WM_CLOSE):
 void window_test_post(uint32_t message, uintptr_t wparam);
+// A file dropped on the window (WM_DROPFILES with drag_query_file giving `path`).
+void window_test_post_drop(const char* path);
+// Shift and Ctrl as key_held reports them from now on.
+void window_test_set_keys_held(bool shift, bool control);
+// What set_clipboard_text put on the clipboard last (UTF-8).
+const char* window_test_clipboard();
 // A mouse message; the mouse moves to `screen` first. lparam carries the client position.
 void window_test_post_mouse(uint32_t message, Point screen);
 // Time passes while the loop waits, so timers fire on time along the way.

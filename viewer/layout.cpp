@@ -94,6 +94,7 @@ void window_init(Viewer& viewer, Window* window) {
   select_font(*window_dc, process.text_font);
   state.text_rect = Rect{0, 0, 0, 0};
   draw_text(*window_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  state.text_width = state.text_rect.right;
   state.text_rect.right = area.right;
   state.text_rect.top += area.bottom;
   state.text_rect.bottom += area.bottom;

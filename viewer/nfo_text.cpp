@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/file_mapping.h"
 
@@ -16,7 +17,13 @@ int32_t shown_text_length(const uint8_t* text, uint32_t size) {
 
 void show_decoded_text(ViewerState& state) {
   const size_t size = state.nfo_text ? state.nfo_size : 0;
-  state.shown_text = decode_to_cp437(state.nfo_text, size, state.encoding);
+  show_file_bytes(state, std::vector<uint8_t>(state.nfo_text, state.nfo_text + size));
+}
+
+void show_file_bytes(ViewerState& state, std::vector<uint8_t> bytes) {
+  state.file_bytes = std::move(bytes);
+  state.shown_text =
+      decode_to_cp437(state.file_bytes.data(), state.file_bytes.size(), state.encoding);
   state.nfo_text = state.shown_text.empty() ? nullptr : state.shown_text.data();
   state.text_length =
       shown_text_length(state.nfo_text, static_cast<uint32_t>(state.shown_text.size()));

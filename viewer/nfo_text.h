@@ -15,6 +15,9 @@ int32_t shown_text_length(const uint8_t* text, uint32_t size);
 // nfo_text and text_length at the decoded glyphs.
 void show_decoded_text(ViewerState& state);
 
+// The same for a file's bytes read whole: they become file_bytes, their glyphs the shown text.
+void show_file_bytes(ViewerState& state, std::vector<uint8_t> bytes);
+
 // Reads the file `name` whole into `bytes`. False with a short reason ("not a regular file",
 // the system's words) when it cannot.
 bool read_nfo_file(const char* name, std::vector<uint8_t>& bytes, std::string& reason);

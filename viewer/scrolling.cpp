@@ -39,6 +39,10 @@ void toggle_pause(Viewer& viewer, Window* window) {
 
 }  // namespace
 
+void scroll_pause(Viewer& viewer, Window* window) {
+  if (viewer.scroll.scrolling != 0) toggle_pause(viewer, window);
+}
+
 void scroll_tick(Viewer& viewer, Window* window) {
   Rect& text = viewer.window.text_rect;
   const Rect& area = viewer.window.text_area;

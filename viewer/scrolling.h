@@ -20,3 +20,6 @@ void scroll_tick(Viewer& viewer, Window* window);
 
 // WM_KEYDOWN with virtual key `key`.
 void scroll_key(Viewer& viewer, Window* window, uintptr_t key);
+
+// Pauses the automatic scroll as P does; nothing when it is paused already.
+void scroll_pause(Viewer& viewer, Window* window);

@@ -31,8 +31,9 @@ struct ViewerState {
   uint32_t nfo_size = 0;              // the file's size, low 32 bits
   int32_t text_length = 0;            // bytes shown: up to the first zero byte or the end
   // The file's text decoded into the CP437 glyphs the font draws; nfo_text and text_length
-  // point at it once decoded.
+  // point at it once decoded. file_bytes: the bytes it was decoded from, which copying takes.
   std::vector<uint8_t> shown_text;
+  std::vector<uint8_t> file_bytes;
   TextEncoding encoding = TextEncoding::AUTO;  // how the file's bytes are read
 
   const char* nfo_name = NFO_FILE_NAME;  // the text file to show
@@ -44,8 +45,9 @@ struct WindowState {
   Rect client_rect{};
   Canvas back_dc;  // the back buffer: a memory surface the size of the client area
   Rect layout_rect{};
-  Rect text_area{};  // where the text shows; the back buffer is clipped to it
-  Rect text_rect{};  // where the whole text is drawn; scrolling moves it
+  Rect text_area{};        // where the text shows; the back buffer is clipped to it
+  Rect text_rect{};        // where the whole text is drawn; scrolling moves it
+  int32_t text_width = 0;  // the widest line's width in pixels, as measured
   uintptr_t timer_id = 0;
 };
 

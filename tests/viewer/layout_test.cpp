@@ -252,7 +252,6 @@ TEST_F(LayoutTest, ColourMessageGivesTheBlackBrushAndOthersAreLeftUnhandled) {
   EXPECT_EQ(message(WM_CTLCOLORDLG), reinterpret_cast<intptr_t>(&viewer_.process.black_brush));
   EXPECT_EQ(viewer_.process.black_brush.color, 0u);
   const uint32_t unhandled[] = {WM_COMMAND,
-                                WM_MOUSEWHEEL,
                                 0x0020 /* WM_SETCURSOR */,
                                 0x0215 /* WM_CAPTURECHANGED */,
                                 0x0104 /* WM_SYSKEYDOWN */,

@@ -67,7 +67,6 @@ TEST_F(MouseTest, OtherButtonsAndTheDoubleClickStartNoDrag) {
     EXPECT_EQ(window_position().x, 232) << std::hex << m;
   }
   EXPECT_FALSE(window_test_captured(window_));
-  EXPECT_EQ(message(WM_MOUSEWHEEL), FALSE_RESULT);
 }
 
 TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
@@ -79,7 +78,7 @@ TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
     EXPECT_EQ(get_cursor(), viewer_.process.anim_cursor) << std::hex << m;
   }
   set_cursor(nullptr);
-  message(WM_MOUSEWHEEL);
+  message(WM_MOUSEWHEEL, WHEEL_DELTA << 16);
   message(WM_KEYDOWN, 'A');
   EXPECT_EQ(get_cursor(), nullptr);
 }

@@ -96,15 +96,13 @@ TEST_F(StartupTest, WhilePausedTheNextTickComesAfterThePausePeriod) {
   EXPECT_EQ(viewer().window.text_rect.top, 387);
 }
 
-TEST_F(StartupTest, EscapeEnterAndTheWheelDoNothing) {
-  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+TEST_F(StartupTest, EnterDoesNothingAndEscClosesLikeX) {
   window_test_post(WM_KEYDOWN, VK_RETURN);
-  window_test_post_mouse(WM_MOUSEWHEEL, {300, 300});
-  window_test_post(WM_KEYDOWN, 'P');  // the window still runs and listens
-  window_test_post(WM_KEYDOWN, 'X');
+  window_test_post(WM_KEYDOWN, '0');  // nothing
+  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+  window_test_post(WM_KEYDOWN, 'P');  // never reaches the closed window
   EXPECT_EQ(run("text\r\n"), 0);
-  EXPECT_EQ(viewer().scroll.scrolling, 0u);
-  EXPECT_EQ(viewer().scroll.resume_interval, 25);
+  EXPECT_EQ(viewer().scroll.scrolling, 1u);
   EXPECT_EQ(viewer().window.text_rect.top, 388);
   EXPECT_EQ(viewer().scroll.dragging, 0u);
 }

@@ -213,7 +213,9 @@ TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
   EXPECT_EQ(done.err, "vantorell: unknown option --loud (try --help)\n");
   done = desktop->finish(start({"--help"}, folder_.path()));
   EXPECT_EQ(done.code, 0);
-  EXPECT_EQ(done.out.rfind("usage: vantorell [--music MODULE.xm] [FILE]\n", 0), 0u) << done.out;
+  EXPECT_EQ(done.out.rfind("usage: vantorell [--encoding NAME] [--music MODULE.xm] [FILE]\n", 0),
+            0u)
+      << done.out;
 }
 
 TEST_F(ViewerEndToEnd, AModuleThatDoesNotLoadIsNamedAndTheWindowOpensAnyway) {

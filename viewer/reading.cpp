@@ -1,0 +1,141 @@
+#include "viewer/reading.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "viewer/layout.h"
+#include "viewer/nfo_text.h"
+#include "viewer/scrolling.h"
+#include "viewer/text_encoding.h"
+
+namespace {
+
+int32_t line_height(const Viewer& viewer) {
+  return font_line_height(*viewer.process.text_font);
+}
+
+// The text's top edge while read by hand: its start at the area's top at most, its end at the
+// area's bottom at least (a text shorter than the area stays at the top).
+void clamp_to_reading(const Viewer& viewer, int32_t& top) {
+  const Rect& area = viewer.window.text_area;
+  const Rect& text = viewer.window.text_rect;
+  const int32_t height = text.bottom - text.top;
+  const int32_t lowest = std::min(area.bottom - height, area.top);
+  top = std::clamp(top, lowest, area.top);
+}
+
+// Moves the text `down` pixels (negative: up) within the reading range, or to `top` when given.
+void move_text(Viewer& viewer, Window* window, int32_t top) {
+  scroll_pause(viewer, window);
+  clamp_to_reading(viewer, top);
+  Rect& text = viewer.window.text_rect;
+  text.bottom += top - text.top;
+  text.top = top;
+  invalidate_rect(window, nullptr, false);
+}
+
+void move_sideways(Viewer& viewer, Window* window, int32_t columns) {
+  const Rect& area = viewer.window.text_area;
+  Rect& text = viewer.window.text_rect;
+  const int32_t width = viewer.window.text_width;
+  // 80 columns fill the window, one pixel of the first and the last cut by the frame: only a
+  // wider text moves.
+  const int32_t leftmost = width <= WINDOW_WIDTH ? 0 : std::min(0, area.right - width);
+  const int32_t left = std::clamp(text.left - columns * TEXT_FONT.width, leftmost, 0);
+  if (left == text.left) return;
+  text.left = left;
+  invalidate_rect(window, nullptr, false);
+}
+
+void copy_text(Viewer& viewer, Window* window) {
+  const ViewerState& process = viewer.process;
+  const std::string text =
+      text_as_utf8(process.file_bytes.data(), process.file_bytes.size(), process.encoding);
+  if (!set_clipboard_text(window, text.c_str()))
+    std::fprintf(stderr, "vantorell: the clipboard refused the text\n");
+}
+
+}  // namespace
+
+bool reading_key(Viewer& viewer, Window* window, uintptr_t key) {
+  const Rect& area = viewer.window.text_area;
+  const int32_t top = viewer.window.text_rect.top;
+  const int32_t line = line_height(viewer);
+  const int32_t page = std::max(line, (area.bottom - area.top) / line * line - line);
+  switch (key) {
+    case VK_UP:
+      move_text(viewer, window, top + line);
+      return true;
+    case VK_DOWN:
+      move_text(viewer, window, top - line);
+      return true;
+    case VK_PRIOR:
+      move_text(viewer, window, top + page);
+      return true;
+    case VK_NEXT:
+      move_text(viewer, window, top - page);
+      return true;
+    case VK_HOME:
+      move_text(viewer, window, area.top);
+      return true;
+    case VK_END:
+      move_text(viewer, window, INT32_MIN / 2);
+      return true;
+    case VK_LEFT:
+      move_sideways(viewer, window, -1);
+      return true;
+    case VK_RIGHT:
+      move_sideways(viewer, window, +1);
+      return true;
+    case VK_C:
+      if (!key_held(VK_CONTROL)) return false;
+      copy_text(viewer, window);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void reading_wheel(Viewer& viewer, Window* window, uint32_t message, uintptr_t wparam) {
+  const auto delta = static_cast<int16_t>(wparam >> 16);
+  if (delta == 0) return;
+  const bool sideways = message == WM_MOUSEHWHEEL || (wparam & MK_SHIFT) != 0;
+  if (sideways) {
+    // Wheel away from the user, or to the right, shows what lies to the right.
+    const int32_t sign = message == WM_MOUSEHWHEEL ? 1 : -1;
+    move_sideways(viewer, window, sign * delta * WHEEL_LINES / WHEEL_DELTA);
+    return;
+  }
+  const int32_t pixels = delta * WHEEL_LINES * line_height(viewer) / WHEEL_DELTA;
+  move_text(viewer, window, viewer.window.text_rect.top + pixels);
+}
+
+void open_dropped_file(Viewer& viewer, Window* window) {
+  const char* name = drag_query_file(window);
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!read_nfo_file(name, bytes, reason)) {
+    std::fprintf(stderr, "vantorell: %s: %s\n", name, reason.c_str());
+    return;
+  }
+  ViewerState& process = viewer.process;
+  show_file_bytes(process, std::move(bytes));
+  // Measured and placed as at start-up: wholly below the area, about to rise.
+  WindowState& state = viewer.window;
+  Canvas* measure = get_dc(window);
+  select_font(*measure, process.text_font);
+  state.text_rect = Rect{0, 0, 0, 0};
+  draw_text(*measure, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  release_dc(window, measure);
+  state.text_width = state.text_rect.right;
+  state.text_rect.right = state.text_area.right;
+  state.text_rect.top += state.text_area.bottom;
+  state.text_rect.bottom += state.text_area.bottom;
+  viewer.scroll.scroll_step = 1;
+  // As if given on the command line, it scrolls, at the speed chosen.
+  if (viewer.scroll.scrolling == 0) scroll_key(viewer, window, VK_P);
+  invalidate_rect(window, nullptr, false);
+}
