@@ -43,9 +43,10 @@ class ViewerEndToEnd : public testing::Test {
   void TearDown() override {
     for (pid_t pid : started_) desktop->kill_program(pid);
   }
-  pid_t start(std::vector<std::string> args, const std::string& folder, bool display = true) {
+  pid_t start(std::vector<std::string> args, const std::string& folder,
+              Desktop::Screen screen = Desktop::Screen::OURS) {
     args.insert(args.begin(), VANTORELL_VIEWER);
-    started_.push_back(desktop->start(args, folder, display));
+    started_.push_back(desktop->start(args, folder, screen));
     return started_.back();
   }
   // Sends keys to the window with the keyboard focus on it.
@@ -196,15 +197,19 @@ TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   EXPECT_FALSE(desktop->window_exists(TITLE));
 }
 
-TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderr) {
-  Finished done = desktop->finish(start({}, folder_.path(), false));
-  EXPECT_EQ(done.code, 0);
-  EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
+TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderrAndTheViewerEndsWithOne) {
+  for (const Desktop::Screen screen : {Desktop::Screen::NONE, Desktop::Screen::DEAD}) {
+    const TempDir folder;
+    Finished done = desktop->finish(start({}, folder.path(), screen));
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
 
-  write_text(folder_, "Vantorell.nfo", "text\r\n");
-  done = desktop->finish(start({}, folder_.path(), false));
-  EXPECT_EQ(done.code, 1);
-  EXPECT_EQ(done.err.rfind("vantorell: no display: ", 0), 0u) << done.err;
+    write_text(folder, "Vantorell.nfo", "text\r\n");
+    done = desktop->finish(start({}, folder.path(), screen));
+    EXPECT_TRUE(done.exited) << "it must not run on without a window";
+    EXPECT_EQ(done.code, 1);
+    EXPECT_EQ(done.err, "vantorell: no display\n");
+  }
 }
 
 TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
