@@ -3,16 +3,20 @@
 // one act on them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/cursor.h"
-#include "platform/file_mapping.h"
 #include "platform/font.h"
 #include "platform/resources.h"
 
 // The text file shown when the command line names none, looked up in the current directory.
 constexpr char NFO_FILE_NAME[] = "Vantorell.nfo";
+// The largest text file shown: far beyond any NFO, and its lines still count in the 32-bit
+// lengths and pixel heights the drawing calls take.
+constexpr size_t NFO_SIZE_LIMIT = size_t{256} << 20;
 
 // Process-wide state, alive until the process ends.
 struct ViewerState {
@@ -22,11 +26,11 @@ struct ViewerState {
   Pen line_pen{};               // one pixel, red
   Font* header_font = nullptr;  // header and footer
   Font* text_font = nullptr;    // the text file, CP437
-  FileHandle nfo_file;
-  FileMapping nfo_mapping;
-  MappedView nfo_view;
-  const uint8_t* nfo_text = nullptr;  // first byte of the file; null when it could not be mapped
-  uint32_t nfo_size = 0;              // the file's size, low 32 bits
+  // The file's bytes, read whole at start-up: the viewer's own copy, which nothing done to the
+  // file afterwards can change.
+  std::vector<uint8_t> nfo_bytes;
+  const uint8_t* nfo_text = nullptr;  // first byte of the text drawn; null for an empty file
+  uint32_t nfo_size = 0;              // bytes of nfo_text
   int32_t text_length = 0;            // bytes shown: up to the first zero byte or the end
 
   const char* nfo_name = NFO_FILE_NAME;  // the text file to show

@@ -21,7 +21,7 @@ class StartupTest : public ViewerTest {
     // Where a message box cannot show, it writes to stderr; keep every box there.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_VIDEODRIVER");  // the drivers SDL would choose by itself
   }
   void TearDown() override {
     destroy_cursor(the_viewer().process.anim_cursor);
@@ -62,7 +62,7 @@ TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased
   EXPECT_EQ(stderr_, "");
   EXPECT_TRUE(wave_out_test_is_playing());
   EXPECT_EQ(viewer().process.nfo_text, nullptr);
-  EXPECT_FALSE(file_handle_valid(viewer().process.nfo_file));
+  EXPECT_TRUE(viewer().process.nfo_bytes.empty());
   EXPECT_EQ(viewer().process.header_font, nullptr);
   EXPECT_EQ(viewer().process.text_font, nullptr);
   EXPECT_EQ(viewer().window.text_rect.top, 388 - 2);  // four ticks at 25 ms
@@ -112,8 +112,7 @@ TEST_F(StartupTest, EscapeEnterAndTheWheelDoNothing) {
 TEST_F(StartupTest, WithoutADisplayTheViewerSaysSoAfterTheFileCheck) {
   window_use(WINDOW_SDL);
   EXPECT_EQ(run("text\r\n"), VIEWER_EXIT_NO_WINDOW);
-  EXPECT_EQ(stderr_.rfind("vantorell: no display: ", 0), 0u) << stderr_;
-  EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1);
+  EXPECT_EQ(stderr_, "vantorell: no display\n");
   EXPECT_EQ(wave_out_test_counts().opens, 0u);
   EXPECT_EQ(viewer().process.nfo_text, nullptr);  // released all the same
 }
