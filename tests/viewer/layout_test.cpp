@@ -204,6 +204,22 @@ TEST_F(LayoutTest, TextEndingRightBeforeAnUnreadablePageIsMeasuredAndDrawnWhole)
   munmap(pages, 2 * page);
 }
 
+// A mapping would lose its pages to the truncation (SIGBUS at the next paint) and show the new
+// bytes after the rewrite; the viewer's copy keeps the text as it was read.
+TEST_F(LayoutTest, TheFileShrinkingOrRewrittenLeavesTheTextAsItWas) {
+  open(block_lines(40, 80));
+  ticks(2 + 100);
+  message(WM_PAINT);
+  const std::vector<uint32_t> before = window_test_screen(window_).pixels;
+  ASSERT_EQ(truncate(nfo_path_.c_str(), 0), 0);
+  message(WM_PAINT);
+  EXPECT_EQ(window_test_screen(window_).pixels, before);
+  write_text(folder_, "test.nfo", std::string(40 * 82, ' '));
+  message(WM_PAINT);
+  EXPECT_EQ(window_test_screen(window_).pixels, before);
+  EXPECT_EQ(canvas_pixel(window_test_screen(window_), 100, 300), RED);
+}
+
 TEST_F(LayoutTest, AnEmptyFileGivesAnEmptyTextThatStillScrolls) {
   open("");
   EXPECT_EQ(viewer_.process.nfo_text, nullptr);

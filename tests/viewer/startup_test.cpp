@@ -3,6 +3,8 @@
 #include "viewer/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -46,6 +48,47 @@ TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
   EXPECT_EQ(run(nullptr, "absent.nfo"), 0);
   EXPECT_EQ(stderr_, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. " + path_ + " Not Found.\n");
   EXPECT_EQ(wave_out_test_counts().opens, 0u);  // no window, so no music
+}
+
+// A FIFO with no writer would hold up a blocking open for good; each of these is named with the
+// reason, then the box shows, at once.
+TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
+  const std::string fifo = folder_.file("fifo.nfo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, folder_.path(), std::string("/dev/zero")}) {
+    the_viewer().process.nfo_name = name.c_str();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(viewer_run(), 0) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vantorell: " + name +
+                  ": not a regular file\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + name +
+                  " Not Found.\n");
+  }
+  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+}
+
+TEST_F(StartupTest, AFileOverTheSizeLimitIsNamedAndTheBoxShows) {
+  const std::string big = write_text(folder_, "big.nfo", "");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(NFO_SIZE_LIMIT) + 1), 0);  // sparse
+  the_viewer().process.nfo_name = big.c_str();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(viewer_run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + big +
+                ": larger than 256 MiB\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + big +
+                " Not Found.\n");
+}
+
+TEST_F(StartupTest, AMusicFileThatIsAFifoIsRefusedAtOnce) {
+  const std::string fifo = folder_.file("tune.xm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ViewerState state;
+  state.music_file = fifo.c_str();
+  testing::internal::CaptureStderr();
+  start_music(state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + fifo + ": not a regular file\n");
+  EXPECT_EQ(player_playing(), 0u);
 }
 
 TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {

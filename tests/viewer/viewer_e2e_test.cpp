@@ -1,6 +1,7 @@
 // The viewer program on an X server of its own: the window, its look, the scrolling and the
 // keys, the drag, the end; the missing file; the command line. Audio goes to SDL's dummy driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -181,6 +182,29 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   keys(window, "x");
   const Finished done = desktop->finish(viewer);
   EXPECT_TRUE(done.exited);
+  EXPECT_EQ(done.code, 0);
+}
+
+TEST_F(ViewerEndToEnd, TheFileTruncatedOrOverwrittenWhileItScrollsChangesNothing) {
+  const std::string file = write_text(folder_, "blocks.nfo", block_lines(40, 80));
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  ASSERT_TRUE(wait_for([&] { return text_top(desktop->screenshot(), LEFT, TOP) > 0; }));
+  ASSERT_EQ(truncate(file.c_str(), 0), 0);
+  // Blank lines of the same length: a view of the file would turn black.
+  const Screenshot shrunk = after(0.3);
+  write_text(folder_, "blocks.nfo", std::string(40 * 80, ' ') + "\r\n");
+  const Screenshot rewritten = after(0.3);
+  for (const Screenshot* shot : {&shrunk, &rewritten}) {
+    const int32_t top = text_top(*shot, LEFT, TOP);
+    ASSERT_GT(top, 0);
+    for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(shot->at(LEFT + x, TOP + top + 3), RED) << x;
+  }
+  EXPECT_TRUE(desktop->window_exists(TITLE));
+  keys(window, "x");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_TRUE(done.exited) << "ended by a signal";
   EXPECT_EQ(done.code, 0);
 }
 
