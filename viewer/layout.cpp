@@ -107,7 +107,9 @@ void window_paint(Viewer& viewer, Window* window) {
   ViewerState& process = viewer.process;
   WindowState& state = viewer.window;
   Canvas* paint = begin_paint(window);
-  fill_rect(state.back_dc, state.text_rect, process.black_brush);
+  // The whole area, not only the text's rectangle: ink on the rectangle's first or last row
+  // would otherwise stay behind, one row per tick, as the text moves away from it.
+  fill_rect(state.back_dc, state.text_area, process.black_brush);
   select_font(state.back_dc, process.text_font);
   draw_text(state.back_dc, process.nfo_text, process.text_length, &state.text_rect, TEXT_FLAGS);
   bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);

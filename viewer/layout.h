@@ -41,7 +41,7 @@ int32_t center_offset(uint32_t size, uint32_t screen);
 // footer, the clip to the text area, the text measured and placed below it, the scroll timer.
 void window_init(Viewer& viewer, Window* window);
 
-// WM_PAINT: clears the text rectangle in the back buffer, draws the text there and copies the
+// WM_PAINT: clears the text area in the back buffer, draws the text there and copies the
 // whole back buffer to the window.
 void window_paint(Viewer& viewer, Window* window);
 

@@ -78,6 +78,42 @@ Screenshot after(double seconds) {
   return desktop->screenshot();
 }
 
+// The text area as a fresh paint of `file` shows it with the text's top edge at `top`, reached
+// rising (`step` -1) or sinking (+1): the viewer on the in-memory window backend, ticked there.
+std::vector<uint32_t> fresh_text_area(const std::string& file, int32_t top, int32_t step) {
+  wave_out_use(WAVE_OUT_TEST);
+  window_use(WINDOW_TEST);
+  Viewer viewer;
+  viewer.process.nfo_name = file.c_str();
+  std::vector<uint32_t> area;
+  if (viewer_init(viewer.process)) {
+    Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+    viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
+    const Rect& text = viewer.window.text_rect;
+    for (int tick = 0;
+         tick < 100000 && (text.top != top || viewer.scroll.scroll_step != step || tick < 3);
+         ++tick)
+      viewer_message(viewer, window, WM_TIMER, SCROLL_TIMER_ID, 0);
+    viewer_message(viewer, window, WM_PAINT, 0, 0);
+    for (int32_t y = 42; y < 388; ++y)
+      for (int32_t x = 1; x < 559; ++x)
+        area.push_back(canvas_pixel(window_test_screen(window), x, y));
+    window_test_close(window);
+  }
+  viewer_shutdown(viewer.process);
+  player_stop();
+  window_use(WINDOW_SDL);
+  wave_out_use(WAVE_OUT_SDL);
+  return area;
+}
+
+std::vector<uint32_t> shown_text_area(const Screenshot& shot) {
+  std::vector<uint32_t> area;
+  for (int32_t y = 42; y < 388; ++y)
+    for (int32_t x = 1; x < 559; ++x) area.push_back(shot.at(LEFT + x, TOP + y));
+  return area;
+}
+
 TEST_F(ViewerEndToEnd, TheExampleWindowIsCentredFramedAndEndsWithXAndZero) {
   const std::vector<uint8_t> example = read_file(VANTORELL_EXAMPLE_NFO);
   ASSERT_FALSE(example.empty());
@@ -183,6 +219,33 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   const Finished done = desktop->finish(viewer);
   EXPECT_TRUE(done.exited);
   EXPECT_EQ(done.code, 0);
+}
+
+// Ink in the text's first and last pixel rows (the blocks above, │ █ ▄ and the descenders
+// below) stays behind as the text moves unless each paint clears the whole area.
+TEST_F(ViewerEndToEnd, TheTextRisesAndSinksWithoutATrail) {
+  const std::string file =
+      write_text(folder_, "trail.nfo", block_lines(3, 80) + "\xB3 p g \xDB \xDC");
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  keys(window, "plus plus plus plus");  // 5 ms a pixel: up and back down in a few seconds
+  int32_t last_top = -1;
+  bool rising_checked = false, sinking_checked = false;
+  ASSERT_TRUE(wait_for([&] {
+    const Screenshot shot = desktop->screenshot();
+    const int32_t top = text_top(shot, LEFT, TOP);
+    // Only where the whole text is in the area, so its top edge tells where it stands.
+    if (top > 42 && top + 4 * 13 < 388 && last_top > 0 && top != last_top) {
+      const int32_t step = top < last_top ? -1 : +1;
+      EXPECT_EQ(shown_text_area(shot), fresh_text_area(file, top, step)) << "top " << top;
+      (step < 0 ? rising_checked : sinking_checked) = true;
+    }
+    last_top = top;
+    return rising_checked && sinking_checked;
+  }));
+  keys(window, "x");
+  EXPECT_EQ(desktop->finish(viewer).code, 0);
 }
 
 TEST_F(ViewerEndToEnd, TheFileTruncatedOrOverwrittenWhileItScrollsChangesNothing) {
