@@ -11,6 +11,7 @@
 #include "platform/cursor.h"
 #include "platform/font.h"
 #include "platform/resources.h"
+#include "viewer/line_index.h"
 
 // The text file shown when the command line names none, looked up in the current directory.
 constexpr char NFO_FILE_NAME[] = "Vantorell.nfo";
@@ -44,6 +45,7 @@ struct WindowState {
   Rect layout_rect{};
   Rect text_area{};  // where the text shows; the back buffer is clipped to it
   Rect text_rect{};  // where the whole text is drawn; scrolling moves it
+  LineIndex lines;   // the text's line starts, so a paint draws only what shows
   uintptr_t timer_id = 0;
 };
 
