@@ -91,26 +91,46 @@ void window_init(Viewer& viewer, Window* window) {
   const Rect& area = state.text_area;
   intersect_clip_rect(back, area.left, area.top, area.right, area.bottom);
 
-  select_font(*window_dc, process.text_font);
-  state.text_rect = Rect{0, 0, 0, 0};
-  draw_text(*window_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
-  state.text_width = state.text_rect.right;
-  state.text_rect.right = area.right;
-  state.text_rect.top += area.bottom;
-  state.text_rect.bottom += area.bottom;
+  place_text(viewer, *window_dc);
   release_dc(window, window_dc);
 
   state.timer_id = set_timer(window, SCROLL_TIMER_ID, STARTING_INTERVAL);
   viewer.scroll.scrolling = 1;
 }
 
+void place_text(Viewer& viewer, Canvas& measure_dc) {
+  const ViewerState& process = viewer.process;
+  WindowState& state = viewer.window;
+  const Rect& area = state.text_area;
+  select_font(measure_dc, process.text_font);
+  state.text_rect = Rect{0, 0, 0, 0};
+  draw_text(measure_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  state.text_width = state.text_rect.right;
+  state.lines = index_lines(process.nfo_text, process.text_length);
+  state.text_rect.right = area.right;
+  state.text_rect.top += area.bottom;
+  state.text_rect.bottom += area.bottom;
+}
+
 void window_paint(Viewer& viewer, Window* window) {
   ViewerState& process = viewer.process;
   WindowState& state = viewer.window;
   Canvas* paint = begin_paint(window);
-  fill_rect(state.back_dc, state.text_rect, process.black_brush);
+  // The whole area, not only the text's rectangle: ink on the rectangle's first or last row
+  // would otherwise stay behind, one row per tick, as the text moves away from it.
+  fill_rect(state.back_dc, state.text_area, process.black_brush);
   select_font(state.back_dc, process.text_font);
-  draw_text(state.back_dc, process.nfo_text, process.text_length, &state.text_rect, TEXT_FLAGS);
+  // Only the lines that can show: the same pixels as the whole text clipped to the area, at a
+  // cost that does not grow with the text.
+  const Rect& area = state.text_area;
+  const int32_t line_height = font_line_height(*process.text_font);
+  const LineSpan span =
+      visible_lines(state.lines, state.text_rect.top, line_height, area.top, area.bottom);
+  if (span.length > 0) {
+    Rect at = state.text_rect;
+    at.top = static_cast<int32_t>(at.top + span.first_line * line_height);
+    draw_text(state.back_dc, process.nfo_text + span.begin, span.length, &at, TEXT_FLAGS);
+  }
   bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);
   end_paint(window);
 }

@@ -41,7 +41,11 @@ int32_t center_offset(uint32_t size, uint32_t screen);
 // footer, the clip to the text area, the text measured and placed below it, the scroll timer.
 void window_init(Viewer& viewer, Window* window);
 
-// WM_PAINT: clears the text rectangle in the back buffer, draws the text there and copies the
+// Measures the shown text on `measure_dc` (the window's), indexes its lines and places it with
+// its top edge on the text area's bottom edge, wholly out of sight, at the left.
+void place_text(Viewer& viewer, Canvas& measure_dc);
+
+// WM_PAINT: clears the text area in the back buffer, draws the text there and copies the
 // whole back buffer to the window.
 void window_paint(Viewer& viewer, Window* window);
 

@@ -11,13 +11,11 @@
 // past `size`. 0 for null text. Capped at the longest text the drawing calls take.
 int32_t shown_text_length(const uint8_t* text, uint32_t size);
 
-// Decodes the file's nfo_size bytes at nfo_text with state.encoding into shown_text, and points
-// nfo_text and text_length at the decoded glyphs.
+// Decodes the file's bytes (nfo_bytes) with state.encoding into shown_text, and points
+// nfo_text, nfo_size and text_length at the decoded glyphs.
 void show_decoded_text(ViewerState& state);
 
-// The same for a file's bytes read whole: they become file_bytes, their glyphs the shown text.
-void show_file_bytes(ViewerState& state, std::vector<uint8_t> bytes);
-
-// Reads the file `name` whole into `bytes`. False with a short reason ("not a regular file",
-// the system's words) when it cannot.
+// Reads the file `name` whole into `bytes`, as start-up does (a regular file of at most
+// NFO_SIZE_LIMIT bytes). False with a short reason ("not a regular file", the system's words)
+// when it cannot.
 bool read_nfo_file(const char* name, std::vector<uint8_t>& bytes, std::string& reason);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/font.h"
@@ -53,7 +54,7 @@ void move_sideways(Viewer& viewer, Window* window, int32_t columns) {
 void copy_text(Viewer& viewer, Window* window) {
   const ViewerState& process = viewer.process;
   const std::string text =
-      text_as_utf8(process.file_bytes.data(), process.file_bytes.size(), process.encoding);
+      text_as_utf8(process.nfo_bytes.data(), process.nfo_bytes.size(), process.encoding);
   if (!set_clipboard_text(window, text.c_str()))
     std::fprintf(stderr, "vantorell: the clipboard refused the text\n");
 }
@@ -121,21 +122,14 @@ void open_dropped_file(Viewer& viewer, Window* window) {
     std::fprintf(stderr, "vantorell: %s: %s\n", name, reason.c_str());
     return;
   }
-  ViewerState& process = viewer.process;
-  show_file_bytes(process, std::move(bytes));
-  // Measured and placed as at start-up: wholly below the area, about to rise.
-  WindowState& state = viewer.window;
+  viewer.process.nfo_bytes = std::move(bytes);
+  show_decoded_text(viewer.process);
   Canvas* measure = get_dc(window);
-  select_font(*measure, process.text_font);
-  state.text_rect = Rect{0, 0, 0, 0};
-  draw_text(*measure, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  place_text(viewer, *measure);
   release_dc(window, measure);
-  state.text_width = state.text_rect.right;
-  state.text_rect.right = state.text_area.right;
-  state.text_rect.top += state.text_area.bottom;
-  state.text_rect.bottom += state.text_area.bottom;
+  // As if given on the command line: from the start of its scroll, scrolling at the speed
+  // chosen.
   viewer.scroll.scroll_step = 1;
-  // As if given on the command line, it scrolls, at the speed chosen.
   if (viewer.scroll.scrolling == 0) scroll_key(viewer, window, VK_P);
   invalidate_rect(window, nullptr, false);
 }

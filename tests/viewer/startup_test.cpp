@@ -3,6 +3,8 @@
 #include "viewer/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +23,7 @@ class StartupTest : public ViewerTest {
     // Where a message box cannot show, it writes to stderr; keep every box there.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_VIDEODRIVER");  // the drivers SDL would choose by itself
   }
   void TearDown() override {
     destroy_cursor(the_viewer().process.anim_cursor);
@@ -48,6 +50,47 @@ TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
   EXPECT_EQ(wave_out_test_counts().opens, 0u);  // no window, so no music
 }
 
+// A FIFO with no writer would hold up a blocking open for good; each of these is named with the
+// reason, then the box shows, at once.
+TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
+  const std::string fifo = folder_.file("fifo.nfo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, folder_.path(), std::string("/dev/zero")}) {
+    the_viewer().process.nfo_name = name.c_str();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(viewer_run(), 0) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vantorell: " + name +
+                  ": not a regular file\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + name +
+                  " Not Found.\n");
+  }
+  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+}
+
+TEST_F(StartupTest, AFileOverTheSizeLimitIsNamedAndTheBoxShows) {
+  const std::string big = write_text(folder_, "big.nfo", "");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(NFO_SIZE_LIMIT) + 1), 0);  // sparse
+  the_viewer().process.nfo_name = big.c_str();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(viewer_run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + big +
+                ": larger than 256 MiB\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + big +
+                " Not Found.\n");
+}
+
+TEST_F(StartupTest, AMusicFileThatIsAFifoIsRefusedAtOnce) {
+  const std::string fifo = folder_.file("tune.xm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ViewerState state;
+  state.music_file = fifo.c_str();
+  testing::internal::CaptureStderr();
+  start_music(state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + fifo + ": not a regular file\n");
+  EXPECT_EQ(player_playing(), 0u);
+}
+
 TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {
   EXPECT_EQ(missing_file_text("Vantorell.nfo"), "Nfo Bulunamad\xFD. Vantorell.Nfo Not Found.");
   EXPECT_EQ(missing_file_text("/x/a.nfo"), "Nfo Bulunamad\xFD. /x/a.nfo Not Found.");
@@ -62,7 +105,7 @@ TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased
   EXPECT_EQ(stderr_, "");
   EXPECT_TRUE(wave_out_test_is_playing());
   EXPECT_EQ(viewer().process.nfo_text, nullptr);
-  EXPECT_FALSE(file_handle_valid(viewer().process.nfo_file));
+  EXPECT_TRUE(viewer().process.nfo_bytes.empty());
   EXPECT_EQ(viewer().process.header_font, nullptr);
   EXPECT_EQ(viewer().process.text_font, nullptr);
   EXPECT_EQ(viewer().window.text_rect.top, 388 - 2);  // four ticks at 25 ms
@@ -110,8 +153,7 @@ TEST_F(StartupTest, EnterDoesNothingAndEscClosesLikeX) {
 TEST_F(StartupTest, WithoutADisplayTheViewerSaysSoAfterTheFileCheck) {
   window_use(WINDOW_SDL);
   EXPECT_EQ(run("text\r\n"), VIEWER_EXIT_NO_WINDOW);
-  EXPECT_EQ(stderr_.rfind("vantorell: no display: ", 0), 0u) << stderr_;
-  EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1);
+  EXPECT_EQ(stderr_, "vantorell: no display\n");
   EXPECT_EQ(wave_out_test_counts().opens, 0u);
   EXPECT_EQ(viewer().process.nfo_text, nullptr);  // released all the same
 }

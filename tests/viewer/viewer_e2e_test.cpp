@@ -1,6 +1,7 @@
 // The viewer program on an X server of its own: the window, its look, the scrolling and the
 // keys, the drag, the end; the missing file; the command line. Audio goes to SDL's dummy driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,9 +44,10 @@ class ViewerEndToEnd : public testing::Test {
   void TearDown() override {
     for (pid_t pid : started_) desktop->kill_program(pid);
   }
-  pid_t start(std::vector<std::string> args, const std::string& folder, bool display = true) {
+  pid_t start(std::vector<std::string> args, const std::string& folder,
+              Desktop::Screen screen = Desktop::Screen::OURS) {
     args.insert(args.begin(), VANTORELL_VIEWER);
-    started_.push_back(desktop->start(args, folder, display));
+    started_.push_back(desktop->start(args, folder, screen));
     return started_.back();
   }
   // Sends keys to the window with the keyboard focus on it.
@@ -74,6 +76,42 @@ double speed(const Screenshot& a, const Screenshot& b) {
 Screenshot after(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   return desktop->screenshot();
+}
+
+// The text area as a fresh paint of `file` shows it with the text's top edge at `top`, reached
+// rising (`step` -1) or sinking (+1): the viewer on the in-memory window backend, ticked there.
+std::vector<uint32_t> fresh_text_area(const std::string& file, int32_t top, int32_t step) {
+  wave_out_use(WAVE_OUT_TEST);
+  window_use(WINDOW_TEST);
+  Viewer viewer;
+  viewer.process.nfo_name = file.c_str();
+  std::vector<uint32_t> area;
+  if (viewer_init(viewer.process)) {
+    Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+    viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
+    const Rect& text = viewer.window.text_rect;
+    for (int tick = 0;
+         tick < 100000 && (text.top != top || viewer.scroll.scroll_step != step || tick < 3);
+         ++tick)
+      viewer_message(viewer, window, WM_TIMER, SCROLL_TIMER_ID, 0);
+    viewer_message(viewer, window, WM_PAINT, 0, 0);
+    for (int32_t y = 42; y < 388; ++y)
+      for (int32_t x = 1; x < 559; ++x)
+        area.push_back(canvas_pixel(window_test_screen(window), x, y));
+    window_test_close(window);
+  }
+  viewer_shutdown(viewer.process);
+  player_stop();
+  window_use(WINDOW_SDL);
+  wave_out_use(WAVE_OUT_SDL);
+  return area;
+}
+
+std::vector<uint32_t> shown_text_area(const Screenshot& shot) {
+  std::vector<uint32_t> area;
+  for (int32_t y = 42; y < 388; ++y)
+    for (int32_t x = 1; x < 559; ++x) area.push_back(shot.at(LEFT + x, TOP + y));
+  return area;
 }
 
 TEST_F(ViewerEndToEnd, TheExampleWindowIsCentredFramedAndEndsWithXAndZero) {
@@ -183,6 +221,56 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   EXPECT_EQ(done.code, 0);
 }
 
+// Ink in the text's first and last pixel rows (the blocks above, │ █ ▄ and the descenders
+// below) stays behind as the text moves unless each paint clears the whole area.
+TEST_F(ViewerEndToEnd, TheTextRisesAndSinksWithoutATrail) {
+  const std::string file =
+      write_text(folder_, "trail.nfo", block_lines(3, 80) + "\xB3 p g \xDB \xDC");
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  keys(window, "plus plus plus plus");  // 5 ms a pixel: up and back down in a few seconds
+  int32_t last_top = -1;
+  bool rising_checked = false, sinking_checked = false;
+  ASSERT_TRUE(wait_for([&] {
+    const Screenshot shot = desktop->screenshot();
+    const int32_t top = text_top(shot, LEFT, TOP);
+    // Only where the whole text is in the area, so its top edge tells where it stands.
+    if (top > 42 && top + 4 * 13 < 388 && last_top > 0 && top != last_top) {
+      const int32_t step = top < last_top ? -1 : +1;
+      EXPECT_EQ(shown_text_area(shot), fresh_text_area(file, top, step)) << "top " << top;
+      (step < 0 ? rising_checked : sinking_checked) = true;
+    }
+    last_top = top;
+    return rising_checked && sinking_checked;
+  }));
+  keys(window, "x");
+  EXPECT_EQ(desktop->finish(viewer).code, 0);
+}
+
+TEST_F(ViewerEndToEnd, TheFileTruncatedOrOverwrittenWhileItScrollsChangesNothing) {
+  const std::string file = write_text(folder_, "blocks.nfo", block_lines(40, 80));
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  ASSERT_TRUE(wait_for([&] { return text_top(desktop->screenshot(), LEFT, TOP) > 0; }));
+  ASSERT_EQ(truncate(file.c_str(), 0), 0);
+  // Blank lines of the same length: a view of the file would turn black.
+  const Screenshot shrunk = after(0.3);
+  write_text(folder_, "blocks.nfo", std::string(40 * 80, ' ') + "\r\n");
+  const Screenshot rewritten = after(0.3);
+  for (const Screenshot* shot : {&shrunk, &rewritten}) {
+    const int32_t top = text_top(*shot, LEFT, TOP);
+    ASSERT_GT(top, 0);
+    for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(shot->at(LEFT + x, TOP + top + 3), RED) << x;
+  }
+  EXPECT_TRUE(desktop->window_exists(TITLE));
+  keys(window, "x");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_TRUE(done.exited) << "ended by a signal";
+  EXPECT_EQ(done.code, 0);
+}
+
 TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   const pid_t viewer = start({}, folder_.path());
   const std::string box = desktop->find_window_in_tree("Opps ! Yapma Rilo");
@@ -196,15 +284,19 @@ TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   EXPECT_FALSE(desktop->window_exists(TITLE));
 }
 
-TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderr) {
-  Finished done = desktop->finish(start({}, folder_.path(), false));
-  EXPECT_EQ(done.code, 0);
-  EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
+TEST_F(ViewerEndToEnd, WithoutADisplayTheBoxIsALineOnStderrAndTheViewerEndsWithOne) {
+  for (const Desktop::Screen screen : {Desktop::Screen::NONE, Desktop::Screen::DEAD}) {
+    const TempDir folder;
+    Finished done = desktop->finish(start({}, folder.path(), screen));
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.err, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. Vantorell.Nfo Not Found.\n");
 
-  write_text(folder_, "Vantorell.nfo", "text\r\n");
-  done = desktop->finish(start({}, folder_.path(), false));
-  EXPECT_EQ(done.code, 1);
-  EXPECT_EQ(done.err.rfind("vantorell: no display: ", 0), 0u) << done.err;
+    write_text(folder, "Vantorell.nfo", "text\r\n");
+    done = desktop->finish(start({}, folder.path(), screen));
+    EXPECT_TRUE(done.exited) << "it must not run on without a window";
+    EXPECT_EQ(done.code, 1);
+    EXPECT_EQ(done.err, "vantorell: no display\n");
+  }
 }
 
 TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
