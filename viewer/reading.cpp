@@ -35,6 +35,9 @@ void move_text(Viewer& viewer, Window* window, int32_t top) {
   Rect& text = viewer.window.text_rect;
   text.bottom += top - text.top;
   text.top = top;
+  // The text takes its colour at the scroll's first reversal, which a key pressed at once
+  // comes before: until then the back buffer still holds the header's white.
+  set_text_color(viewer.window.back_dc, TEXT_COLOR);
   invalidate_rect(window, nullptr, false);
 }
 

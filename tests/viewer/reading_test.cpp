@@ -59,6 +59,21 @@ TEST_F(ReadingTest, KeysAndWheelMoveTheTextWithinItsStartAndEnd) {
   }
 }
 
+TEST_F(ReadingTest, TextMovedBeforeTheFirstTickIsRed) {
+  open(text_of(60, 10));
+  message(WM_KEYDOWN, VK_HOME);
+  message(WM_PAINT);
+  const Canvas& screen = window_test_screen(window_);
+  int red = 0, white = 0;
+  for (int32_t y = 42; y < 388; ++y)
+    for (int32_t x = 1; x < 559; ++x) {
+      red += canvas_pixel(screen, x, y) == RED;
+      white += canvas_pixel(screen, x, y) == WHITE;
+    }
+  EXPECT_GT(red, 1000);
+  EXPECT_EQ(white, 0);
+}
+
 TEST_F(ReadingTest, AShortTextStaysAtTheTop) {
   open(text_of(3, 10));
   for (uintptr_t key : {VK_END, VK_NEXT, VK_DOWN, VK_UP, VK_HOME}) {

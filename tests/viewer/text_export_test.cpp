@@ -2,70 +2,21 @@
 // a UTF-16 or UTF-8 file draws the glyphs its CP437 twin draws; --text gives UTF-8.
 #include "viewer/text_export.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "tests/viewer/nfo_samples.h"
+#include "tests/viewer/png_picture.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/text_encoding.h"
 
 namespace {
 
-// A box of CP437 art, one line wider than the area (100 columns) and enough lines to fill it.
-std::string cp437_art() {
-  std::string text = "\xC9" + std::string(20, '\xCD') + "\xBB p g \xDB\xB2\xB1\xB0\r\n";
-  text += std::string(98, '=') + "|>\r\n";
-  for (int i = 0; i < 40; ++i) text += "\xBA line " + std::to_string(i) + " \x82t\xE9 \xE0\xE1\r\n";
-  return text + "\xC8" + std::string(20, '\xCD') + "\xBC\r\n";
-}
-
-std::string as_utf8(const std::string& cp437) {
-  return text_as_utf8(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
-                      TextEncoding::CP437);
-}
-
-// UTF-16 little-endian with its byte-order mark; every character here lies below U+10000.
-std::string as_utf16(const std::string& utf8) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  std::string out = "\xFF\xFE";
-  for (size_t at = 0; at < utf8.size();) {
-    const int32_t code_point = next_utf8(bytes, utf8.size(), at);
-    out += static_cast<char>(code_point & 0xFF);
-    out += static_cast<char>(code_point >> 8);
-  }
-  return out;
-}
-
-struct Picture {
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t at(int32_t x, int32_t y) const {
-    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-};
-
-Picture read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int32_t>(image.width);
-  picture.height = static_cast<int32_t>(image.height);
-  return picture;
-}
-
 class TextExport : public ViewerTest {
  protected:
   // Exports `text` as a PNG through the command and reads it back.
-  Picture export_png(const std::string& text) {
+  PngPicture export_png(const std::string& text) {
     const std::string nfo = write_text(folder_, "export.nfo", text);
     const std::string png = folder_.file("out.png");
     ViewerOptions options;
@@ -77,7 +28,7 @@ class TextExport : public ViewerTest {
     return read_png(png);
   }
   // The window's text area, scrolled `rise` pixels up from the start, against the picture.
-  void expect_window_shows(const Picture& picture, int rise) {
+  void expect_window_shows(const PngPicture& picture, int rise) {
     ticks(2 + rise);
     message(WM_PAINT);
     const Canvas& screen = window_test_screen(window_);
@@ -86,10 +37,7 @@ class TextExport : public ViewerTest {
     int differing = 0;
     for (int32_t y = area.top; y < area.bottom; ++y) {
       for (int32_t x = area.left; x < area.right; ++x) {
-        const int32_t px = x - text.left, py = y - text.top;
-        const bool inside = px < picture.width && py >= 0 && py < picture.height;
-        const uint32_t expected = inside ? picture.at(px, py) : BLACK;
-        differing += canvas_pixel(screen, x, y) != expected;
+        differing += canvas_pixel(screen, x, y) != picture.at(x - text.left, y - text.top);
       }
     }
     EXPECT_EQ(differing, 0) << "of the text area's pixels, at text top " << text.top;
@@ -98,7 +46,7 @@ class TextExport : public ViewerTest {
 
 TEST_F(TextExport, PictureIsWhatTheWindowShowsOfTheSameLines) {
   const std::string text = cp437_art();
-  const Picture picture = export_png(text);
+  const PngPicture picture = export_png(text);
   EXPECT_EQ(picture.width, 100 * 7);   // every column, also past the window's width
   EXPECT_EQ(picture.height, 43 * 13);  // every line
   int red = 0;
@@ -110,13 +58,13 @@ TEST_F(TextExport, PictureIsWhatTheWindowShowsOfTheSameLines) {
 
 TEST_F(TextExport, Utf16AndUtf8FilesDrawTheGlyphsOfTheirCp437Twin) {
   const std::string cp437 = cp437_art();
-  const Picture picture = export_png(cp437);
-  for (const std::string& file :
-       {as_utf16(as_utf8(cp437)), "\xEF\xBB\xBF" + as_utf8(cp437), as_utf8(cp437)}) {
+  const PngPicture picture = export_png(cp437);
+  for (const std::string& file : {utf8_as_utf16(cp437_as_utf8(cp437)),
+                                  UTF8_BOM + cp437_as_utf8(cp437), cp437_as_utf8(cp437)}) {
     SCOPED_TRACE(file.substr(0, 2) == "\xFF\xFE" ? "utf-16" : "utf-8");
     EXPECT_EQ(export_png(file).rgb, picture.rgb);
   }
-  open(as_utf16(as_utf8(cp437)));
+  open(utf8_as_utf16(cp437_as_utf8(cp437)));
   expect_window_shows(picture, 300);
 }
 

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "tests/support/wait_for.h"
 #include "tests/viewer/desktop.h"
+#include "tests/viewer/nfo_samples.h"
+#include "tests/viewer/png_picture.h"
 #include "tests/viewer/viewer_fixture.h"
 
 namespace {
@@ -321,6 +324,60 @@ TEST_F(ViewerEndToEnd, AModuleThatDoesNotLoadIsNamedAndTheWindowOpensAnyway) {
   EXPECT_EQ(done.code, 0);
   EXPECT_EQ(done.err.rfind("vantorell: " + module + ": ", 0), 0u) << done.err;
   EXPECT_EQ(std::count(done.err.begin(), done.err.end(), '\n'), 1);
+}
+
+// --- Encodings, reading by hand, copy and export, through the program on the X server ---
+
+bool xclip_present() {
+  return std::system("command -v xclip > /dev/null 2>&1") == 0;
+}
+
+// Whether the window's text area shows `picture` (the --png export of the same text) with the
+// picture's top row at window row `top`.
+bool area_shows(const Screenshot& shot, const PngPicture& picture, int32_t top) {
+  for (int32_t y = 42; y < 388; ++y)
+    for (int32_t x = 1; x < 559; ++x)
+      if (shot.at(LEFT + x, TOP + y) != picture.at(x, y - top)) return false;
+  return true;
+}
+
+TEST_F(ViewerEndToEnd, Utf8AndUtf16NfosShowTheirGlyphsCopyAndScrollByHand) {
+  if (!xclip_present()) GTEST_SKIP() << "xclip is not installed (scripts/install-deps)";
+  const std::string utf8 = cp437_as_utf8(cp437_art(40, 80));
+  const std::string plain = write_text(folder_, "plain.nfo", utf8);
+  // The export runs without any display and is the reference for every encoding.
+  const std::string png = folder_.file("plain.png");
+  Finished done = desktop->finish(start({"--png", png, plain}, "/", Desktop::Screen::NONE));
+  ASSERT_EQ(done.code, 0) << done.err;
+  const PngPicture picture = read_png(png);
+  ASSERT_EQ(picture.height, 43 * 13);
+  done = desktop->finish(start({"--text", plain}, "/", Desktop::Screen::NONE));
+  EXPECT_EQ(done.code, 0) << done.err;
+  EXPECT_EQ(done.out, utf8);
+
+  const std::string files[] = {plain, write_text(folder_, "bom.nfo", UTF8_BOM + utf8),
+                               write_text(folder_, "utf16.nfo", utf8_as_utf16(utf8))};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const pid_t viewer = start({file}, "/");
+    const std::string window = desktop->find_window(TITLE);
+    ASSERT_NE(window, "");
+    keys(window, "Home");  // the start at the area's top, paused
+    EXPECT_TRUE(wait_for([&] { return area_shows(desktop->screenshot(), picture, 42); }));
+
+    keys(window, "ctrl+c");
+    EXPECT_EQ(desktop->tool("timeout 5 xclip -o -selection clipboard"), utf8);
+
+    desktop->tool("xdotool mousemove " + std::to_string(LEFT + 280) + " " +
+                  std::to_string(TOP + 200) + " click 5");  // the wheel, a notch down
+    EXPECT_TRUE(wait_for([&] { return area_shows(desktop->screenshot(), picture, 42 - 3 * 13); }));
+
+    keys(window, "Escape");
+    done = desktop->finish(viewer);
+    EXPECT_TRUE(done.exited);
+    EXPECT_EQ(done.code, 0);
+    EXPECT_EQ(done.err, "");
+  }
 }
 
 }  // namespace
