@@ -184,3 +184,39 @@ TEST_F(StartupTest, AModuleFilePlaysInPlaceOfTheBuiltInOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ADroppedFileIsShownFromTheStartOfItsScroll) {
+  const std::string dropped = write_text(folder_, "dropped.nfo", "\xE2\x95\x94 new\r\nline\r\n");
+  window_test_advance(2000);  // the first text well into view
+  window_test_post(WM_KEYDOWN, 'P');
+  window_test_post(WM_KEYDOWN, VK_RIGHT);
+  window_test_post_drop(dropped.c_str());
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run(std::string(100, 'w').append("\r\nold text\r\n").c_str()), 0);
+  EXPECT_EQ(stderr_, "");
+  // The text itself goes at shutdown; its index tells what was shown: the decoded glyphs (the
+  // corner one byte, not three), two lines.
+  EXPECT_EQ(viewer().window.lines.length, 13);
+  EXPECT_EQ(viewer().window.text_rect.top, 388);  // wholly below the area, about to rise
+  EXPECT_EQ(viewer().window.text_rect.left, 0);
+  EXPECT_EQ(viewer().window.text_rect.bottom, 388 + 2 * 13);
+  EXPECT_EQ(viewer().window.lines.lines, 2);  // its own line index
+  EXPECT_EQ(viewer().scroll.scrolling, 1u);   // as if given on the command line
+}
+
+TEST_F(StartupTest, AnUnreadableDropLeavesTheTextAndSaysWhyInOneLine) {
+  const std::string absent = folder_.file("absent.nfo");
+  window_test_advance(2000);
+  window_test_post_drop(absent.c_str());
+  window_test_post_drop(folder_.path().c_str());
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run("old text\r\n"), 0);
+  EXPECT_EQ(stderr_, "vantorell: " + absent + ": No such file or directory\nvantorell: " +
+                         folder_.path() + ": not a regular file\n");
+  EXPECT_EQ(viewer().window.lines.length, 10);  // still the old text
+  EXPECT_LT(viewer().window.text_rect.top, 388);  // still where the scroll had taken it
+}
+
+}  // namespace
