@@ -64,13 +64,14 @@ struct ReverseTable {
 
 // Characters the page shows with a glyph of another code point that means the same: Greek
 // small beta is drawn as the sharp s, the ohm sign as omega, and so on.
-constexpr std::array<Reverse, 6> LOOK_ALIKES = {{
+constexpr std::array<Reverse, 7> LOOK_ALIKES = {{
     {0x00A6, 0x7C},  // broken bar: |
     {0x03B2, 0xE1},  // greek small beta: the sharp s glyph
     {0x03BC, 0xE6},  // greek small mu: the micro sign
     {0x2126, 0xEA},  // ohm sign: omega
     {0x2205, 0xED},  // empty set: phi
     {0x2208, 0xEE},  // element of: epsilon
+    {0x266A, 0x0E},  // eighth note, whose own byte ends a line: the beamed notes
 }};
 
 }  // namespace

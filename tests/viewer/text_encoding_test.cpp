@@ -49,7 +49,7 @@ const Case CASES[] = {
     {"no glyph: replaced when drawn, kept when copied", "\u20AC5 \u4E2D", E::AUTO, R + "5 " + R,
      "\u20AC5 \u4E2D"},
     {"glyphs of the line-end bytes are not drawn as line ends", "\u266A\u25D9\u263A", E::AUTO,
-     R + R + "\x01", "\u266A\u25D9\u263A"},
+     "\x0E" + R + "\x01", "\u266A\u25D9\u263A"},
     {"utf-8 ends at U+0000", std::string("\u00E9a\0b", 4), E::AUTO,
      "\x82"
      "a",
