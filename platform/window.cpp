@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "platform/canvas_pixels.h"
 #include "platform/window_backend.h"
 
 namespace {
@@ -22,9 +23,6 @@ constexpr int32_t DIALOG_BASE_X = 6;
 constexpr int32_t DIALOG_BASE_Y = 13;
 constexpr int32_t DIALOG_UNITS_X = 4;
 constexpr int32_t DIALOG_UNITS_Y = 8;
-
-// With no timer to wait for, the loop still wakes now and then.
-constexpr uint32_t IDLE_WAIT_MS = 1000;
 
 Rect initial_rect(const DialogTemplate& dialog) {
   int32_t width = dialog.cx * DIALOG_BASE_X / DIALOG_UNITS_X;
@@ -47,10 +45,31 @@ int32_t rect_height(const Rect& rect) {
   return rect.bottom - rect.top;
 }
 
+bool rect_empty(const Rect& rect) {
+  return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+Rect client_area(const Window& window) {
+  return Rect{0, 0, rect_width(window.rect), rect_height(window.rect)};
+}
+
+// Adds `part` (client coordinates) to what the next paint must show.
+void add_update(Window& window, const Rect& part) {
+  const Rect inside = intersect(part, client_area(window));
+  if (rect_empty(inside)) return;
+  const Rect& u = window.update;
+  window.update = rect_empty(u)
+                      ? inside
+                      : Rect{std::min(u.left, inside.left), std::min(u.top, inside.top),
+                             std::max(u.right, inside.right), std::max(u.bottom, inside.bottom)};
+  window.paint_pending = true;
+}
+
 // What the system does with a message the procedure left unhandled.
 void default_handling(Window* window, uint32_t message) {
   if (message == WM_PAINT) {
     window->paint_pending = false;
+    window->update = Rect{};
   } else if (message == WM_CLOSE) {
     send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
   }
@@ -59,7 +78,7 @@ void default_handling(Window* window, uint32_t message) {
 // The dialog manager's key handling: Enter and Esc become commands, not keys.
 void deliver(Window* window, const WindowEvent& event) {
   if (event.message == WM_PAINT) {
-    window->paint_pending = true;
+    add_update(*window, client_area(*window));
     return;
   }
   if (event.message == WM_KEYDOWN && event.wparam == VK_ESCAPE) {
@@ -75,10 +94,11 @@ void deliver(Window* window, const WindowEvent& event) {
   }
 }
 
+// Nothing wakes the loop but an event or a timer that is due.
 uint32_t wait_before_next_timer(const Window& window, uint64_t now) {
   uint64_t due = 0;
-  if (!timers_next_due(window.timers, &due)) return IDLE_WAIT_MS;
-  return due <= now ? 0 : static_cast<uint32_t>(std::min<uint64_t>(due - now, IDLE_WAIT_MS));
+  if (!timers_next_due(window.timers, &due)) return WAIT_FOREVER;
+  return due <= now ? 0 : static_cast<uint32_t>(std::min<uint64_t>(due - now, WAIT_FOREVER - 1));
 }
 
 void run_loop(Window* window) {
@@ -137,7 +157,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
   current->rect_changed(*window);
   send_message(window, WM_INITDIALOG, 0, param);
   if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
-    window->paint_pending = true;
+    add_update(*window, client_area(*window));
     current->show(*window);
   }
   run_loop(window);
@@ -180,7 +200,7 @@ void move_window(Window* window, int32_t x, int32_t y, int32_t width, int32_t he
   window->rect = Rect{x, y, x + width, y + height};
   if (resized) window->surface = canvas_create(width, height);
   window->backend->rect_changed(*window);
-  if (repaint) window->paint_pending = true;
+  if (repaint) add_update(*window, client_area(*window));
 }
 
 void set_window_topmost(Window* window) {
@@ -234,8 +254,8 @@ bool kill_timer(Window* window, uintptr_t id) {
   return timers_kill(window->timers, id);
 }
 
-void invalidate_rect(Window* window, const Rect*, bool) {
-  window->paint_pending = true;
+void invalidate_rect(Window* window, const Rect* rect, bool) {
+  add_update(*window, rect ? *rect : client_area(*window));
 }
 
 Canvas* get_dc(Window* window) {
@@ -249,22 +269,30 @@ void release_dc(Window* window, Canvas* dc) {
 
 Canvas* begin_paint(Window* window) {
   window->paint_pending = false;
+  // A paint that nothing asked for (a WM_PAINT sent by hand) paints the whole window.
+  window->painting = rect_empty(window->update) ? client_area(*window) : window->update;
+  window->update = Rect{};
+  // As the system clips a paint to its update region: a copy to the whole window touches only
+  // what changed.
+  window->surface.clip = window->painting;
   return &window->surface;
 }
 
 void end_paint(Window* window) {
-  window->backend->present(*window);
+  window->surface.clip = Rect{0, 0, window->surface.width, window->surface.height};
+  window->backend->present(*window, window->painting);
 }
 
 void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
              const Canvas& source, int32_t source_x, int32_t source_y) {
-  // Clip the copy to the part inside both surfaces.
-  if (x < 0) width += x, source_x -= x, x = 0;
-  if (y < 0) height += y, source_y -= y, y = 0;
+  // Clip the copy to the part inside both surfaces and the destination's clip.
+  const Rect clip = drawable_area(destination);
+  if (x < clip.left) width -= clip.left - x, source_x += clip.left - x, x = clip.left;
+  if (y < clip.top) height -= clip.top - y, source_y += clip.top - y, y = clip.top;
   if (source_x < 0) width += source_x, x -= source_x, source_x = 0;
   if (source_y < 0) height += source_y, y -= source_y, source_y = 0;
-  width = std::min({width, destination.width - x, source.width - source_x});
-  height = std::min({height, destination.height - y, source.height - source_y});
+  width = std::min({width, clip.right - x, source.width - source_x});
+  height = std::min({height, clip.bottom - y, source.height - source_y});
   if (width <= 0 || height <= 0) return;
   for (int32_t row = 0; row < height; ++row) {
     const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +

@@ -143,9 +143,11 @@ uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms);
 // KillTimer. False when no such timer runs.
 bool kill_timer(Window* window, uintptr_t id);
 
-// InvalidateRect(window, NULL, erase): asks for one WM_PAINT, delivered when no other message
-// is waiting; requests before it coalesce into that one paint. `erase` is accepted and ignored:
-// the window's background is never erased by this layer.
+// InvalidateRect(window, rect, erase): adds `rect` (client coordinates; null: the whole client
+// area) to the part waiting for the paint and asks for one WM_PAINT, delivered when no other
+// message is waiting; requests before it coalesce into that one paint over the rectangle that
+// holds them all. An empty rectangle asks for nothing. `erase` is accepted and ignored: the
+// window's background is never erased by this layer.
 void invalidate_rect(Window* window, const Rect* rect, bool erase);
 
 // GetDC: a surface for measuring text in the window's terms (nothing drawn on it shows);
@@ -153,13 +155,15 @@ void invalidate_rect(Window* window, const Rect* rect, bool erase);
 Canvas* get_dc(Window* window);
 void release_dc(Window* window, Canvas* dc);
 
-// BeginPaint: validates the window and returns the surface to paint on, the window's size.
-// EndPaint shows what was painted on it, all in one step.
+// BeginPaint: validates the window and returns the surface to paint on, the window's size,
+// clipped to the part waiting for the paint (all of it for a paint nobody asked for). EndPaint
+// shows that part of it, all in one step; the rest of the window stays as it was.
 Canvas* begin_paint(Window* window);
 void end_paint(Window* window);
 
 // BitBlt(destination, x, y, width, height, source, source_x, source_y, SRCCOPY): copies the
-// pixels, clipped to both surfaces, ignoring the clip rectangles.
+// pixels, clipped to both surfaces and to the destination's clip rectangle (the source's clip
+// does not matter).
 void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
              const Canvas& source, int32_t source_x, int32_t source_y);
 

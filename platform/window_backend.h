@@ -22,6 +22,8 @@ struct Window {
   bool topmost = false;
   WindowTimers timers;
   bool paint_pending = false;
+  Rect update{};    // the part of the client area waiting for the paint; empty when none
+  Rect painting{};  // the part begin_paint took, which end_paint shows
   bool ended = false;
   intptr_t result = 0;
   Canvas surface;            // what the window shows; painted between begin_paint and end_paint
@@ -46,6 +48,8 @@ inline intptr_t point_lparam(int32_t x, int32_t y) {
   return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
 }
 
+constexpr uint32_t WAIT_FOREVER = UINT32_MAX;
+
 struct WindowBackend {
   const char* name;
   // Makes the native window, hidden; rect_changed then places it. False with a reason when
@@ -57,8 +61,9 @@ struct WindowBackend {
   void (*title_changed)(Window& window);
   void (*rect_changed)(Window& window);
   void (*topmost_changed)(Window& window);
-  // Shows window.surface.
-  void (*present)(Window& window);
+  // Shows `part` of window.surface (client coordinates, inside the surface); the rest of the
+  // window shows what it showed before.
+  void (*present)(Window& window, const Rect& part);
   void (*screen_size)(int32_t* width, int32_t* height);
   void (*cursor_pos)(Point* point);
   void (*capture)(Window& window, bool on);
@@ -67,6 +72,7 @@ struct WindowBackend {
   // Whether VK_SHIFT or VK_CONTROL is held down.
   bool (*key_held)(uintptr_t virtual_key);
   bool (*set_clipboard)(Window& window, const char* utf8);
-  // Waits up to `timeout_ms` for one event; false when none came.
+  // Waits up to `timeout_ms` (WAIT_FOREVER: with no limit) for one event; false when none
+  // came.
   bool (*wait_event)(Window& window, uint32_t timeout_ms, WindowEvent* event);
 };

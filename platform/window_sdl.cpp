@@ -110,19 +110,26 @@ void sdl_topmost_changed(Window& window) {
 
 // A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
 // window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
-// GL driver or driver threads behind it.
-void sdl_present(Window& window) {
+// GL driver or driver threads behind it. Only the part that changed is converted and sent.
+void sdl_present(Window& window, const Rect& part) {
   const Canvas& surface = window.surface;
   SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
   if (!screen || surface.width <= 0 || surface.height <= 0) return;
-  const int width = std::min(surface.width, screen->w);
-  const int height = std::min(surface.height, screen->h);
+  const int left = std::max(part.left, 0);
+  const int top = std::max(part.top, 0);
+  const int width = std::min({part.right, surface.width, screen->w}) - left;
+  const int height = std::min({part.bottom, surface.height, screen->h}) - top;
+  if (width <= 0 || height <= 0) return;
   const int source_pitch = surface.width * static_cast<int>(sizeof(uint32_t));
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-  SDL_ConvertPixels(width, height, SURFACE_FORMAT, surface.pixels.data(), source_pitch,
-                    screen->format->format, screen->pixels, screen->pitch);
+  const uint32_t* from = surface.pixels.data() + static_cast<size_t>(top) * surface.width + left;
+  auto* to = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(top) * screen->pitch +
+             static_cast<size_t>(left) * screen->format->BytesPerPixel;
+  SDL_ConvertPixels(width, height, SURFACE_FORMAT, from, source_pitch, screen->format->format, to,
+                    screen->pitch);
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-  SDL_UpdateWindowSurface(window.native->window);
+  const SDL_Rect changed{left, top, width, height};
+  SDL_UpdateWindowSurfaceRects(window.native->window, &changed, 1);
 }
 
 void sdl_screen_size(int32_t* width, int32_t* height) {
@@ -231,19 +238,29 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
   }
 }
 
-// Waits no longer than the animated cursor's next frame, so that it advances on time.
-bool sdl_wait_event(Window&, uint32_t timeout_ms, WindowEvent* event) {
+// Waits no longer than the animated cursor's next frame while the cursor is over the window
+// (the only place it shows), so that it advances on time; elsewhere nothing but an event or
+// the caller's timeout wakes the thread.
+bool sdl_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
   const uint64_t now = SDL_GetTicks64();
-  cursor_animate(now);
-  const uint64_t frame_due = cursor_next_animate_ms();
-  if (frame_due <= now) {
-    timeout_ms = 0;
-  } else if (frame_due - now < timeout_ms) {
-    timeout_ms = static_cast<uint32_t>(frame_due - now);
+  if (SDL_GetMouseFocus() == window.native->window) {
+    cursor_animate(now);
+    const uint64_t frame_due = cursor_next_animate_ms();
+    if (frame_due <= now) {
+      timeout_ms = 0;
+    } else if (frame_due - now < timeout_ms) {
+      timeout_ms = static_cast<uint32_t>(frame_due - now);
+    }
   }
   SDL_Event sdl;
-  const int got = timeout_ms == 0 ? SDL_PollEvent(&sdl)
-                                  : SDL_WaitEventTimeout(&sdl, static_cast<int>(timeout_ms));
+  int got = 0;
+  if (timeout_ms == 0) {
+    got = SDL_PollEvent(&sdl);
+  } else if (timeout_ms == WAIT_FOREVER) {
+    got = SDL_WaitEvent(&sdl);
+  } else {
+    got = SDL_WaitEventTimeout(&sdl, static_cast<int>(std::min<uint32_t>(timeout_ms, INT32_MAX)));
+  }
   if (!got) return false;
   *event = WindowEvent{};
   return translate(sdl, event);

@@ -10,6 +10,7 @@
 struct NativeWindow {
   Canvas screen;  // what the last end_paint showed
   uint32_t presents = 0;
+  Rect last_present{};
   bool captured = false;
   bool shown = false;
 };
@@ -38,6 +39,7 @@ struct TestSystem {
   bool control = false;
   std::string clipboard;
   void (*on_move)(const Window* window) = nullptr;
+  uint32_t wakes = 0;  // waits that ended with time passed and no event
 };
 
 TestSystem test_system;
@@ -63,9 +65,16 @@ void test_rect_changed(Window& window) {
   if (test_system.on_move) test_system.on_move(&window);
 }
 
-void test_present(Window& window) {
-  window.native->screen = window.surface;
+// Only `part` reaches the screen, so a test sees what a paint that shows too little would leave.
+void test_present(Window& window, const Rect& part) {
+  Canvas& screen = window.native->screen;
+  if (screen.width != window.surface.width || screen.height != window.surface.height) {
+    screen = canvas_create(window.surface.width, window.surface.height);
+  }
+  bit_blt(screen, part.left, part.top, part.right - part.left, part.bottom - part.top,
+          window.surface, part.left, part.top);
   ++window.native->presents;
+  window.native->last_present = part;
 }
 
 void test_screen_size(int32_t* width, int32_t* height) {
@@ -103,10 +112,11 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
   Step& step = test_system.script.front();
   switch (step.kind) {
     case StepKind::ADVANCE: {
-      const uint64_t passed = step.ms < timeout_ms ? step.ms : timeout_ms;
+      const uint64_t passed = step.ms < timeout_ms ? step.ms : timeout_ms;  // WAIT_FOREVER too
       test_system.now += passed;
       step.ms -= passed;
       if (step.ms == 0) test_system.script.pop_front();
+      ++test_system.wakes;
       return false;
     }
     case StepKind::STALL:
@@ -214,6 +224,10 @@ uint32_t window_test_presents(const Window* window) {
   return window->native->presents;
 }
 
+Rect window_test_last_present(const Window* window) {
+  return window->native->last_present;
+}
+
 const char* window_test_title(const Window* window) {
   return window->title.c_str();
 }
@@ -245,6 +259,10 @@ const WindowTimer* window_test_timer(const Window* window, uintptr_t id) {
 
 void window_test_on_move(void (*hook)(const Window* window)) {
   test_system.on_move = hook;
+}
+
+uint32_t window_test_wakes() {
+  return test_system.wakes;
 }
 
 void window_test_lose_capture() {

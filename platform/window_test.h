@@ -39,6 +39,7 @@ void window_test_close(Window* window);
 // Readings.
 const Canvas& window_test_screen(const Window* window);  // the surface as last shown by end_paint
 uint32_t window_test_presents(const Window* window);     // end_paint calls
+Rect window_test_last_present(const Window* window);     // the part the last end_paint showed
 const char* window_test_title(const Window* window);     // UTF-8
 bool window_test_topmost(const Window* window);
 bool window_test_shown(const Window* window);  // made visible by dialog_box
@@ -49,5 +50,7 @@ const WindowTimer* window_test_timer(const Window* window, uintptr_t id);  // nu
 // Calls `hook` (null: nothing) each time a window's place or size changes, when it changes,
 // so a test can see what else had happened by then.
 void window_test_on_move(void (*hook)(const Window* window));
+// How often the loop woke after waiting with nothing to do (no event, time passed).
+uint32_t window_test_wakes();
 // Another window takes the capture, so the holder hears no more of it.
 void window_test_lose_capture();

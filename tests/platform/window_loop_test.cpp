@@ -136,6 +136,24 @@ TEST_F(WindowLoopTest, AFiveMillisecondTimerTicksTwoHundredTimesASecond) {
   EXPECT_EQ(count_of(WM_PAINT), 201u);
 }
 
+// An idle window costs nothing: the loop sleeps until an event or the next timer, however far
+// off, and never wakes in between to look.
+TEST_F(WindowLoopTest, NothingWakesTheLoopButEventsAndDueTimers) {
+  window_test_advance(10 * 3600 * 1000);  // no timer: ten hours
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(window_test_wakes(), 1u);
+
+  window_test_clear();
+  recorder = Recorder{};
+  recorder.timer_period = 0xFFFFFF;  // the paused viewer's period, about 4 h 40 min
+  window_test_advance(2 * 0xFFFFFF);
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(count_of(WM_TIMER), 2u);
+  EXPECT_EQ(window_test_wakes(), 2u);
+}
+
 TEST_F(WindowLoopTest, AfterAStallOneTickThenThePeriodAgain) {
   recorder.timer_period = 5;
   window_test_stall(1000);
