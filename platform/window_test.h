@@ -16,7 +16,8 @@ void window_test_set_cursor(Point screen);
 
 // The script of dialog_box's loop, played in order. A key or a system message (WM_CLOSE):
 void window_test_post(uint32_t message, uintptr_t wparam);
-// A mouse message; the mouse moves to `screen` first. lparam carries the client position.
+// A mouse message; the mouse moves to `screen` first. lparam carries the client position,
+// relative to where the window stands when the loop takes the message.
 void window_test_post_mouse(uint32_t message, Point screen);
 // Time passes while the loop waits, so timers fire on time along the way.
 void window_test_advance(uint64_t ms);
