@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -75,6 +76,30 @@ void default_handling(Window* window, uint32_t message) {
   }
 }
 
+// A second press of the same button within the double-click time and a few pixels of the
+// first, on the screen, is the double-click, as the system counts them: in window coordinates a
+// quick second drag would be one (the window moved with the pointer).
+constexpr uint64_t DOUBLE_CLICK_MS = 500;
+constexpr int32_t DOUBLE_CLICK_REACH = 2;  // pixels each way: a 4 x 4 box around the first
+constexpr uint32_t DOUBLE_CLICK_AFTER_DOWN = WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+
+bool is_press(uint32_t message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+
+uint32_t press_or_double_click(Window& window, uint32_t press, intptr_t lparam) {
+  const Point client = lparam_point(lparam);
+  const Point at{window.rect.left + client.x, window.rect.top + client.y};
+  const uint64_t now = window.backend->now_ms();
+  const bool second = window.last_press == press && now - window.last_press_ms <= DOUBLE_CLICK_MS &&
+                      std::abs(at.x - window.last_press_at.x) <= DOUBLE_CLICK_REACH &&
+                      std::abs(at.y - window.last_press_at.y) <= DOUBLE_CLICK_REACH;
+  window.last_press = second ? 0 : press;
+  window.last_press_ms = now;
+  window.last_press_at = at;
+  return second ? press + DOUBLE_CLICK_AFTER_DOWN : press;
+}
+
 // The dialog manager's key handling: Enter and Esc become commands, not keys.
 void deliver(Window* window, const WindowEvent& event) {
   if (event.message == WM_PAINT) {
@@ -89,6 +114,9 @@ void deliver(Window* window, const WindowEvent& event) {
     window->dropped_file = event.file;
     send_message(window, event.message, event.wparam, event.lparam);
     window->dropped_file.clear();
+  } else if (is_press(event.message)) {
+    send_message(window, press_or_double_click(*window, event.message, event.lparam), event.wparam,
+                 event.lparam);
   } else {
     send_message(window, event.message, event.wparam, event.lparam);
   }

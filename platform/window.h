@@ -75,6 +75,15 @@ constexpr intptr_t TRUE_RESULT = 1;
 constexpr int32_t SM_CXSCREEN = 0;
 constexpr int32_t SM_CYSCREEN = 1;
 
+// A mouse message's lparam: the client x in the low word, y in the high word, each signed.
+constexpr int32_t LOW_WORD_MASK = 0xFFFF;
+constexpr int32_t HIGH_WORD_SHIFT = 16;
+// GET_X_LPARAM and GET_Y_LPARAM together.
+inline Point lparam_point(intptr_t lparam) {
+  return Point{static_cast<int16_t>(lparam & LOW_WORD_MASK),
+               static_cast<int16_t>(lparam >> HIGH_WORD_SHIFT & LOW_WORD_MASK)};
+}
+
 // A dialog procedure: TRUE for a message it handled, FALSE to leave it to the default dialog
 // handling, or a message's own result (a brush for WM_CTLCOLORDLG).
 using DialogProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wparam,

@@ -24,6 +24,11 @@ struct Window {
   bool paint_pending = false;
   Rect update{};    // the part of the client area waiting for the paint; empty when none
   Rect painting{};  // the part begin_paint took, which end_paint shows
+  // The last press, for telling a double-click: its message (0 after a double-click, so that
+  // a third press starts anew), when, and where on the screen.
+  uint32_t last_press = 0;
+  uint64_t last_press_ms = 0;
+  Point last_press_at{};
   bool ended = false;
   intptr_t result = 0;
   Canvas surface;            // what the window shows; painted between begin_paint and end_paint
@@ -32,7 +37,8 @@ struct Window {
 };
 
 // One input or system event, already in message form: WM_KEYDOWN (wparam = virtual key), a
-// mouse message (lparam = client x | y << 16), WM_CLOSE (the system asks the window to close),
+// mouse message (lparam = client x | y << 16; presses as WM_?BUTTONDOWN, which the shared
+// loop turns into double-clicks), WM_CLOSE (the system asks the window to close),
 // or WM_PAINT (the system asks for a repaint, as when the window is exposed).
 struct WindowEvent {
   uint32_t message = 0;
@@ -42,8 +48,6 @@ struct WindowEvent {
 };
 
 // A point as mouse messages carry it in lparam: x in the low word, y in the high word.
-constexpr int32_t LOW_WORD_MASK = 0xFFFF;
-constexpr int32_t HIGH_WORD_SHIFT = 16;
 inline intptr_t point_lparam(int32_t x, int32_t y) {
   return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
 }

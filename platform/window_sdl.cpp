@@ -75,6 +75,8 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   }
   set_window_icon(native->window, module);
   x11_display = x11_display_of(native->window);
+  // On X11 the pointer's motion comes from the X events themselves (see translate).
+  x11_deliver_system_events(x11_display != nullptr);
   window.native = native;
   return true;
 }
@@ -86,6 +88,7 @@ void sdl_destroy(Window& window) {
   delete native;
   window.native = nullptr;
   x11_display = nullptr;
+  x11_deliver_system_events(false);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -171,26 +174,29 @@ uint64_t sdl_now_ms() {
   return SDL_GetTicks64();
 }
 
-// The button messages of SDL's left, middle and right buttons: down, up, double-click.
-bool button_messages(Uint8 button, uint32_t* down, uint32_t* up, uint32_t* double_click) {
+// The press and release messages of SDL's left, middle and right buttons.
+bool button_messages(Uint8 button, uint32_t* down, uint32_t* up) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      *down = WM_LBUTTONDOWN, *up = WM_LBUTTONUP, *double_click = WM_LBUTTONDBLCLK;
+      *down = WM_LBUTTONDOWN, *up = WM_LBUTTONUP;
       return true;
     case SDL_BUTTON_RIGHT:
-      *down = WM_RBUTTONDOWN, *up = WM_RBUTTONUP, *double_click = WM_RBUTTONDBLCLK;
+      *down = WM_RBUTTONDOWN, *up = WM_RBUTTONUP;
       return true;
     case SDL_BUTTON_MIDDLE:
-      *down = WM_MBUTTONDOWN, *up = WM_MBUTTONUP, *double_click = WM_MBUTTONDBLCLK;
+      *down = WM_MBUTTONDOWN, *up = WM_MBUTTONUP;
       return true;
     default:
       return false;
   }
 }
 
+// X's pointer buttons 1, 2, 3 as SDL numbers them.
+constexpr Uint8 X11_BUTTONS[] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
+
 // SDL's event as a window message; false for events the window does not receive.
 bool translate(const SDL_Event& sdl, WindowEvent* event) {
-  uint32_t down = 0, up = 0, double_click = 0;
+  uint32_t down = 0, up = 0;
   switch (sdl.type) {
     case SDL_QUIT:
       event->message = WM_CLOSE;
@@ -209,17 +215,32 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
       event->message = WM_KEYDOWN;
       event->wparam = virtual_key_of(sdl.key.keysym.sym);
       return event->wparam != 0;
+    case SDL_SYSWMEVENT: {
+      // On X11 the pointer's events come from X itself: every motion, also one that left the
+      // pointer where it was in the window (a drag step: the window moved with it), and presses
+      // at their own positions.
+      X11Pointer kind = X11Pointer::MOTION;
+      int button = 0, x = 0, y = 0;
+      if (!x11_pointer_event_of(sdl.syswm.msg, &kind, &button, &x, &y)) return false;
+      if (kind != X11Pointer::MOTION && !button_messages(X11_BUTTONS[button], &down, &up))
+        return false;
+      event->message = kind == X11Pointer::MOTION  ? WM_MOUSEMOVE
+                       : kind == X11Pointer::PRESS ? down
+                                                   : up;
+      event->lparam = point_lparam(x, y);
+      return true;
+    }
     case SDL_MOUSEMOTION:
+      if (x11_display) return false;  // the X event came already
       event->message = WM_MOUSEMOVE;
       event->lparam = point_lparam(sdl.motion.x, sdl.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (!button_messages(sdl.button.button, &down, &up, &double_click)) return false;
-      // Every second click of a series is the double-click, as the system counts them.
-      event->message = sdl.type == SDL_MOUSEBUTTONUP ? up
-                       : sdl.button.clicks % 2 == 0  ? double_click
-                                                     : down;
+      // Presses only; the window layer tells double-clicks in screen coordinates, which SDL,
+      // counting in the window's, would take from a quick second drag.
+      if (x11_display || !button_messages(sdl.button.button, &down, &up)) return false;
+      event->message = sdl.type == SDL_MOUSEBUTTONUP ? up : down;
       event->lparam = point_lparam(sdl.button.x, sdl.button.y);
       return true;
     case SDL_MOUSEWHEEL: {

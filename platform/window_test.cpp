@@ -125,6 +125,9 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
       return false;
     case StepKind::MOUSE:
       test_system.cursor = step.mouse;
+      // The client position where the window stands now, as the system gives it.
+      step.event.lparam =
+          point_lparam(step.mouse.x - window.rect.left, step.mouse.y - window.rect.top);
       break;
     case StepKind::EVENT:
       break;
@@ -186,9 +189,8 @@ void window_test_post_drop(const char* path) {
 }
 
 void window_test_post_mouse(uint32_t message, Point screen) {
-  // The client position, as if the window stood at (0, 0); the viewer never reads it.
-  test_system.script.push_back(Step{
-      StepKind::MOUSE, WindowEvent{message, 0, point_lparam(screen.x, screen.y), {}}, screen, 0});
+  // lparam gets the client position when the loop takes the message.
+  test_system.script.push_back(Step{StepKind::MOUSE, WindowEvent{message, 0, 0, {}}, screen, 0});
 }
 
 void window_test_advance(uint64_t ms) {

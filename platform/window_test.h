@@ -22,7 +22,8 @@ void window_test_post_drop(const char* path);
 void window_test_set_keys_held(bool shift, bool control);
 // What set_clipboard_text put on the clipboard last (UTF-8).
 const char* window_test_clipboard();
-// A mouse message; the mouse moves to `screen` first. lparam carries the client position.
+// A mouse message; the mouse moves to `screen` first. lparam carries the client position,
+// relative to where the window stands when the loop takes the message.
 void window_test_post_mouse(uint32_t message, Point screen);
 // Time passes while the loop waits, so timers fire on time along the way.
 void window_test_advance(uint64_t ms);

@@ -11,7 +11,7 @@ Viewer& the_viewer() {
 }
 
 intptr_t viewer_message(Viewer& viewer, Window* window, uint32_t message, uintptr_t wparam,
-                        intptr_t) {
+                        intptr_t lparam) {
   switch (message) {
     case WM_INITDIALOG:
       window_init(viewer, window);
@@ -46,7 +46,7 @@ intptr_t viewer_message(Viewer& viewer, Window* window, uint32_t message, uintpt
       break;
   }
   if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
-    mouse_message(viewer, window, message);
+    mouse_message(viewer, window, message, lparam);
     return TRUE_RESULT;
   }
   return FALSE_RESULT;

@@ -274,6 +274,57 @@ TEST_F(ViewerEndToEnd, TheFileTruncatedOrOverwrittenWhileItScrollsChangesNothing
   EXPECT_EQ(done.code, 0);
 }
 
+// xdotool's commands for a press at (x, y), `steps` moves by (dx, dy) `pause` seconds apart,
+// and the release.
+std::string drag(int32_t x, int32_t y, int steps, int32_t dx, int32_t dy, const char* pause) {
+  std::string command =
+      "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
+  for (int i = 0; i < steps; ++i) {
+    command += " mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy) +
+               " sleep " + pause;
+  }
+  return command + " mouseup 1";
+}
+
+// Every step moves the window with the pointer, also those after which the pointer stands where
+// it stood in the window; and a second drag right after the first is a drag, not a double-click.
+TEST_F(ViewerEndToEnd, TheWindowFollowsThePointerExactlyAtAnyPace) {
+  const std::string file = write_text(folder_, "a.nfo", block_lines(10, 80));
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  struct Pace {
+    const char* what;
+    int steps;
+    int32_t dx, dy;
+    const char* pause;  // seconds
+  };
+  // 100 small steps at 125 Hz; at 5 Hz ten steps keep the test short.
+  const Pace paces[] = {{"125 Hz", 100, 2, 1, "0.008"}, {"5 Hz", 10, 3, 2, "0.2"}};
+  WindowGeometry g = desktop->geometry(window);
+  for (const Pace& pace : paces) {
+    const WindowGeometry from = g;
+    desktop->tool(drag(from.x + 100, from.y + 100, pace.steps, pace.dx, pace.dy, pace.pause));
+    const int32_t x = from.x + pace.steps * pace.dx, y = from.y + pace.steps * pace.dy;
+    EXPECT_TRUE(wait_for([&] {
+      g = desktop->geometry(window);
+      return g.x == x && g.y == y;
+    })) << pace.what
+        << ": at " << g.x << "," << g.y << ", the pointer says " << x << "," << y;
+  }
+  // A 200-pixel drag, and 0.2 s after its release another one where the pointer stopped.
+  const WindowGeometry from = g;
+  desktop->tool(drag(from.x + 300, from.y + 100, 10, -20, 0, "0.01") + " sleep 0.2 mousedown 1" +
+                " mousemove_relative -- 0 25 sleep 0.01 mousemove_relative -- 0 25 mouseup 1");
+  EXPECT_TRUE(wait_for([&] {
+    g = desktop->geometry(window);
+    return g.x == from.x - 200 && g.y == from.y + 50;
+  })) << "second drag: at "
+      << g.x << "," << g.y;
+  keys(window, "x");
+  EXPECT_EQ(desktop->finish(viewer).code, 0);
+}
+
 TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   const pid_t viewer = start({}, folder_.path());
   const std::string box = desktop->find_window_in_tree("Opps ! Yapma Rilo");
