@@ -18,20 +18,19 @@ int32_t line_height(const Viewer& viewer) {
   return font_line_height(*viewer.process.text_font);
 }
 
-// The text's top edge while read by hand: its start at the area's top at most, its end at the
-// area's bottom at least (a text shorter than the area stays at the top).
-void clamp_to_reading(const Viewer& viewer, int32_t& top) {
+// Where the text's top edge stands with its end on the area's bottom; for a text shorter than
+// the area, at the area's top, where its start stands.
+int32_t end_top(const Viewer& viewer) {
   const Rect& area = viewer.window.text_area;
   const Rect& text = viewer.window.text_rect;
-  const int32_t height = text.bottom - text.top;
-  const int32_t lowest = std::min(area.bottom - height, area.top);
-  top = std::clamp(top, lowest, area.top);
+  return std::min(area.bottom - (text.bottom - text.top), area.top);
 }
 
-// Moves the text `down` pixels (negative: up) within the reading range, or to `top` when given.
+// Pauses the scroll and puts the text's top edge at `top`, kept between its end and its start:
+// the reading range, which lies inside the automatic scroll's path.
 void move_text(Viewer& viewer, Window* window, int32_t top) {
   scroll_pause(viewer, window);
-  clamp_to_reading(viewer, top);
+  top = std::clamp(top, end_top(viewer), viewer.window.text_area.top);
   Rect& text = viewer.window.text_rect;
   text.bottom += top - text.top;
   text.top = top;
@@ -86,7 +85,7 @@ bool reading_key(Viewer& viewer, Window* window, uintptr_t key) {
       move_text(viewer, window, area.top);
       return true;
     case VK_END:
-      move_text(viewer, window, INT32_MIN / 2);
+      move_text(viewer, window, end_top(viewer));
       return true;
     case VK_LEFT:
       move_sideways(viewer, window, -1);

@@ -1,5 +1,7 @@
 #include "viewer/text_export.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,19 @@ int fail(std::FILE* err, const std::string& what) {
   return EXPORT_FAILED;
 }
 
-int export_png(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err) {
-  Font* font = create_font(TEXT_FONT);
+// The text's size in `font`: the widest line's width and the height of all lines.
+Rect measured_size(const Font* font, const uint8_t* text, int32_t length) {
   Rect size{0, 0, 0, 0};
   Canvas measure = canvas_create(1, 1);
   select_font(measure, font);
+  draw_text(measure, text, length, &size, MEASURE_FLAGS);
+  return size;
+}
+
+int export_png(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err) {
+  Font* font = create_font(TEXT_FONT);
   const auto length = static_cast<int32_t>(glyphs.size());
-  draw_text(measure, glyphs.data(), length, &size, MEASURE_FLAGS);
+  const Rect size = measured_size(font, glyphs.data(), length);
   delete_font(font);
   if (length == 0) return fail(err, std::string(path) + ": the text is empty, nothing to draw");
   if (int64_t{size.right} * size.bottom > PNG_PIXEL_LIMIT) {
@@ -42,8 +50,12 @@ int export_png(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* 
 int export_text(const uint8_t* bytes, size_t size, TextEncoding encoding, std::FILE* out,
                 std::FILE* err) {
   const std::string text = text_as_utf8(bytes, size, encoding);
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (!written || std::fflush(out) != 0) return fail(err, "cannot write the text to stdout");
+  if (!written || std::fflush(out) != 0) {
+    return fail(err, std::string("cannot write the text to stdout: ") +
+                         (errno != 0 ? std::strerror(errno) : "write failed"));
+  }
   return 0;
 }
 
@@ -51,11 +63,8 @@ int export_text(const uint8_t* bytes, size_t size, TextEncoding encoding, std::F
 
 Canvas text_picture(const uint8_t* text, int32_t length) {
   Font* font = create_font(TEXT_FONT);
-  Rect size{0, 0, 0, 0};
-  Canvas picture = canvas_create(1, 1);
-  select_font(picture, font);
-  draw_text(picture, text, length, &size, MEASURE_FLAGS);
-  picture = canvas_create(size.right, size.bottom);
+  Rect size = measured_size(font, text, length);
+  Canvas picture = canvas_create(size.right, size.bottom);
   fill_rect(picture, Rect{0, 0, size.right, size.bottom}, Brush{0});
   select_font(picture, font);
   set_bk_mode(picture, TRANSPARENT);
