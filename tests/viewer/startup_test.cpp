@@ -215,7 +215,7 @@ TEST_F(StartupTest, AnUnreadableDropLeavesTheTextAndSaysWhyInOneLine) {
   EXPECT_EQ(run("old text\r\n"), 0);
   EXPECT_EQ(stderr_, "vantorell: " + absent + ": No such file or directory\nvantorell: " +
                          folder_.path() + ": not a regular file\n");
-  EXPECT_EQ(viewer().window.lines.length, 10);  // still the old text
+  EXPECT_EQ(viewer().window.lines.length, 10);    // still the old text
   EXPECT_LT(viewer().window.text_rect.top, 388);  // still where the scroll had taken it
 }
 

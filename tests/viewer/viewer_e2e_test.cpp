@@ -362,6 +362,9 @@ TEST_F(ViewerEndToEnd, CommandLineMistakesAndHelp) {
   EXPECT_EQ(done.out.rfind("usage: vantorell [--encoding NAME] [--music MODULE.xm] [FILE]\n", 0),
             0u)
       << done.out;
+  done = desktop->finish(start({"--version"}, folder_.path(), Desktop::Screen::NONE));
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.out, "vantorell 1.0.0\n");
 }
 
 TEST_F(ViewerEndToEnd, AModuleThatDoesNotLoadIsNamedAndTheWindowOpensAnyway) {
