@@ -14,10 +14,15 @@ int32_t shown_text_length(const uint8_t* text, uint32_t size) {
 }
 
 void show_decoded_text(ViewerState& state) {
+  const std::vector<uint8_t>& bytes = state.nfo_bytes;
+  // Code page 437 bytes are their own glyphs: drawn from the file's bytes, without a copy.
+  const bool as_is =
+      resolve_text_encoding(bytes.data(), bytes.size(), state.encoding) == TextEncoding::CP437;
   state.shown_text =
-      decode_to_cp437(state.nfo_bytes.data(), state.nfo_bytes.size(), state.encoding);
-  state.nfo_text = state.shown_text.empty() ? nullptr : state.shown_text.data();
-  state.nfo_size = static_cast<uint32_t>(state.shown_text.size());
+      as_is ? std::vector<uint8_t>{} : decode_to_cp437(bytes.data(), bytes.size(), state.encoding);
+  const std::vector<uint8_t>& glyphs = as_is ? bytes : state.shown_text;
+  state.nfo_text = glyphs.empty() ? nullptr : glyphs.data();
+  state.nfo_size = static_cast<uint32_t>(glyphs.size());
   state.text_length = shown_text_length(state.nfo_text, state.nfo_size);
 }
 

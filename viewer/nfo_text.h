@@ -12,7 +12,7 @@
 int32_t shown_text_length(const uint8_t* text, uint32_t size);
 
 // Decodes the file's bytes (nfo_bytes) with state.encoding into shown_text, and points
-// nfo_text, nfo_size and text_length at the decoded glyphs.
+// nfo_text, nfo_size and text_length at the glyphs (the file's own bytes for code page 437).
 void show_decoded_text(ViewerState& state);
 
 // Reads the file `name` whole into `bytes`, as start-up does (a regular file of at most

@@ -32,7 +32,8 @@ struct ViewerState {
   // file afterwards can change. Copying the text takes them.
   std::vector<uint8_t> nfo_bytes;
   TextEncoding encoding = TextEncoding::AUTO;  // how nfo_bytes are read
-  // The text decoded into the CP437 glyphs the font draws, which nfo_text points at.
+  // The text decoded into the CP437 glyphs the font draws, which nfo_text points at; empty
+  // for a code page 437 file, whose own bytes nfo_text points at.
   std::vector<uint8_t> shown_text;
   const uint8_t* nfo_text = nullptr;  // first byte of the text drawn; null for an empty text
   uint32_t nfo_size = 0;              // bytes of nfo_text
