@@ -50,6 +50,10 @@ bool starts_with(const uint8_t* bytes, size_t size, const std::array<uint8_t, N>
 bool looks_like_utf8(const uint8_t* bytes, size_t size) {
   bool beyond_ascii = false;
   for (size_t at = 0; at < size && bytes[at] != 0;) {
+    if (bytes[at] < 0x80) {  // most of any NFO: no sequence to check
+      ++at;
+      continue;
+    }
     const int32_t code_point = next_utf8(bytes, size, at);
     if (code_point == MALFORMED) return false;
     beyond_ascii = beyond_ascii || code_point >= 0x80;
@@ -136,6 +140,7 @@ std::vector<uint8_t> decode_to_cp437(const uint8_t* bytes, size_t size, TextEnco
     const uint8_t* end = zero ? static_cast<const uint8_t*>(zero) : bytes + size;
     return std::vector<uint8_t>(bytes, end);
   }
+  text.reserve(size);
   for_each_code_point(bytes, size, encoding, [&](int32_t code_point) {
     const int32_t byte = code_point == MALFORMED ? -1 : cp437_byte_of(code_point);
     text.push_back(byte < 0 ? REPLACEMENT_GLYPH : static_cast<uint8_t>(byte));
