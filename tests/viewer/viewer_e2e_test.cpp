@@ -434,4 +434,42 @@ TEST_F(ViewerEndToEnd, Utf8AndUtf16NfosShowTheirGlyphsCopyAndScrollByHand) {
   }
 }
 
+TEST_F(ViewerEndToEnd, ADroppedFileIsShownFromTheStartOfItsScrollAndABadOneIsNamed) {
+  const std::string dropped = write_text(folder_, "dropped.nfo", cp437_as_utf8(cp437_art(40, 80)));
+  const std::string png = folder_.file("dropped.png");
+  ASSERT_EQ(desktop->finish(start({"--png", png, dropped}, "/", Desktop::Screen::NONE)).code, 0);
+  const PngPicture picture = read_png(png);
+  // One line across the window, so that text_top sees it.
+  const pid_t viewer = start({write_text(folder_, "old.nfo", std::string(80, '=') + "\r\n")}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  keys(window, "plus plus plus plus");  // 5 ms a pixel
+  ASSERT_TRUE(wait_for([&] {
+    const int32_t top = text_top(desktop->screenshot(), LEFT, TOP);
+    return top > 0 && top < 200;  // the old text high in the area
+  }));
+  const auto drop = [&](const std::string& file) {
+    const std::string at = std::to_string(LEFT + 280) + " " + std::to_string(TOP + 200);
+    return desktop->tool(std::string(VANTORELL_XDND_DROP) + " " + window + " " + at + " " + file +
+                         " && echo dropped");
+  };
+  ASSERT_EQ(drop(dropped), "dropped\n");
+  // Shown from the start of its scroll: below the area, then rising from its bottom edge.
+  const int32_t first_top = text_top(desktop->screenshot(), LEFT, TOP);
+  EXPECT_TRUE(first_top == -1 || first_top > 250) << first_top;
+  EXPECT_TRUE(wait_for([&] {
+    const int32_t top = text_top(desktop->screenshot(), LEFT, TOP);
+    return top > 250 && top < 388;
+  }));
+  keys(window, "Home");
+  EXPECT_TRUE(wait_for([&] { return area_shows(desktop->screenshot(), picture, 42); }));
+
+  const std::string absent = folder_.file("absent.nfo");
+  EXPECT_EQ(drop(absent), "dropped\n");
+  keys(window, "Escape");
+  const Finished done = desktop->finish(viewer);
+  EXPECT_EQ(done.code, 0);
+  EXPECT_EQ(done.err, "vantorell: " + absent + ": No such file or directory\n");
+}
+
 }  // namespace
