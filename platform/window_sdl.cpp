@@ -231,7 +231,9 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
       return true;
     }
     case SDL_MOUSEMOTION:
-      if (x11_display) return false;  // the X event came already
+      // Also on X11: a motion the server reports through its input extension (the pointer
+      // moving freely over the window) reaches the program only this way. A motion that also
+      // came as an X event is one move more to where the pointer already is.
       event->message = WM_MOUSEMOVE;
       event->lparam = point_lparam(sdl.motion.x, sdl.motion.y);
       return true;
