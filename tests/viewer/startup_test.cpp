@@ -63,6 +63,8 @@ TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
               "vantorell: " + name +
                   ": not a regular file\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + name +
                   " Not Found.\n");
+    destroy_cursor(the_viewer().process.anim_cursor);  // each run loads its own
+    the_viewer().process.anim_cursor = nullptr;
   }
   EXPECT_EQ(wave_out_test_counts().opens, 0u);
 }
