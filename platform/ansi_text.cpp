@@ -67,6 +67,10 @@ char ansi_byte(int32_t code) {
 
 }  // namespace
 
+uint16_t ansi_code_point(uint8_t byte) {
+  return byte < FIRST_UPPER_BYTE ? byte : CP1254_UPPER[byte - FIRST_UPPER_BYTE];
+}
+
 std::string utf8_to_ansi(const std::string& text) {
   std::string out;
   for (size_t at = 0; at < text.size();) out += ansi_byte(next_code_point(text, at));
