@@ -40,6 +40,10 @@ char ansi_byte(int32_t code) {
 
 }  // namespace
 
+uint16_t ansi_code_point(uint8_t byte) {
+  return byte < FIRST_UPPER_BYTE ? byte : CP1254_UPPER[byte - FIRST_UPPER_BYTE];
+}
+
 std::string utf8_to_ansi(const std::string& text) {
   std::string out;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -9,6 +9,7 @@
 
 #include "platform/cursor.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_video.h"
 #include "platform/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
 #include "resources/cursor_and_icon.h"
@@ -25,14 +26,6 @@ void* x11_display = nullptr;
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
-// The drivers that put a window on a desktop: X11, and Wayland where a Wayland session names
-// its display (asked without one, its library complains on stderr). Left to itself SDL goes on
-// to its off-screen driver when these find no display, and the viewer would run unseen;
-// SDL_VIDEODRIVER in the environment still chooses any driver by name.
-const char* desktop_video_drivers() {
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  return wayland && wayland[0] != 0 ? "x11,wayland" : "x11";
-}
 
 // The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
@@ -52,8 +45,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   // The window's surface is the system's own (shared memory on X11), not a texture of a GL
   // renderer that SDL would otherwise put behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop_video_drivers());  // the environment's value wins
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!sdl_video_start()) {
     error = "no display";
     return false;
   }
@@ -70,7 +62,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   if (!native || !native->window) {
     error = std::string("cannot make a window: ") + SDL_GetError();
     delete native;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video_stop();
     return false;
   }
   set_window_icon(native->window, module);
@@ -89,7 +81,7 @@ void sdl_destroy(Window& window) {
   window.native = nullptr;
   x11_display = nullptr;
   x11_deliver_system_events(false);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl_video_stop();
 }
 
 void sdl_show(Window& window) {

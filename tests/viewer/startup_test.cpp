@@ -59,13 +59,12 @@ TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
     the_viewer().process.nfo_name = name.c_str();
     testing::internal::CaptureStderr();
     EXPECT_EQ(viewer_run(), 0) << name;
-    // Each run loads the cursor; TearDown frees only the last.
-    destroy_cursor(the_viewer().process.anim_cursor);
-    the_viewer().process.anim_cursor = nullptr;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "vantorell: " + name +
                   ": not a regular file\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + name +
                   " Not Found.\n");
+    destroy_cursor(the_viewer().process.anim_cursor);  // each run loads its own
+    the_viewer().process.anim_cursor = nullptr;
   }
   EXPECT_EQ(wave_out_test_counts().opens, 0u);
 }

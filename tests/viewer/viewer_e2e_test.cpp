@@ -330,6 +330,17 @@ TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   const std::string box = desktop->find_window_in_tree("Opps ! Yapma Rilo");
   ASSERT_NE(box, "");
   EXPECT_FALSE(desktop->window_exists(TITLE));
+  // The error icon, a red disc, left of the text.
+  const WindowGeometry g = desktop->geometry(box);
+  int red = 0;
+  ASSERT_TRUE(wait_for([&] {
+    const Screenshot shot = desktop->screenshot();
+    red = 0;
+    for (int32_t y = 0; y < 56; ++y)
+      for (int32_t x = 0; x < 56; ++x) red += shot.at(g.x + x, g.y + y) == 0xE81123;
+    return red > 400;
+  })) << red
+      << " red pixels where the icon goes";
   desktop->tool("xdotool windowfocus " + box);
   desktop->tool("xdotool key Return");
   const Finished done = desktop->finish(viewer);
