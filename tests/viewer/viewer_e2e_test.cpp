@@ -207,7 +207,7 @@ TEST_F(ViewerEndToEnd, ANamedFileScrollsPausesChangesSpeedAndTheWindowDrags) {
   EXPECT_NEAR(speed(slow_a, slow_b), 20, 6) << "50 ms a pixel";
   EXPECT_GT(text_top(slow_b, LEFT, TOP), 42) << "the measurements stayed inside the area";
 
-  // A hand's pace: the press is taken where the mouse is when the window reads it.
+  // A hand's pace, with pauses between the moves.
   desktop->tool(
       "xdotool mousemove 400 300 mousedown 1 sleep 0.3 mousemove 430 320 sleep 0.1 "
       "mousemove 480 360 sleep 0.1 mouseup 1");
