@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -330,18 +331,28 @@ TEST_F(ViewerEndToEnd, WithoutTheFileTheErrorBoxShowsAndTheExitIsZero) {
   const std::string box = desktop->find_window_in_tree("Opps ! Yapma Rilo");
   ASSERT_NE(box, "");
   EXPECT_FALSE(desktop->window_exists(TITLE));
-  // The error icon, a red disc, left of the text.
-  const WindowGeometry g = desktop->geometry(box);
+  // The error icon, a red disc, left of the text. The id found first can be a window of that
+  // name that is already gone by the time it is measured, so every window of the name is tried
+  // with each screenshot.
   int red = 0;
+  std::string shown;
   ASSERT_TRUE(wait_for([&] {
     const Screenshot shot = desktop->screenshot();
-    red = 0;
-    for (int32_t y = 0; y < 56; ++y)
-      for (int32_t x = 0; x < 56; ++x) red += shot.at(g.x + x, g.y + y) == 0xE81123;
-    return red > 400;
+    std::istringstream ids(desktop->tool("xdotool search --name 'Opps ! Yapma Rilo'"));
+    for (std::string id; ids >> id;) {
+      const WindowGeometry g = desktop->geometry(id);
+      if (g.width == 0) continue;
+      red = 0;
+      for (int32_t y = 0; y < 56; ++y)
+        for (int32_t x = 0; x < 56; ++x) red += shot.at(g.x + x, g.y + y) == 0xE81123;
+      if (red <= 400) continue;
+      shown = id;
+      return true;
+    }
+    return false;
   })) << red
       << " red pixels where the icon goes";
-  desktop->tool("xdotool windowfocus " + box);
+  desktop->tool("xdotool windowfocus " + shown);
   desktop->tool("xdotool key Return");
   const Finished done = desktop->finish(viewer);
   EXPECT_TRUE(done.exited);
