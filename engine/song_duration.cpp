@@ -1,11 +1,11 @@
-#include "player/song_duration.h"
+#include "engine/song_duration.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "player/song_flow.h"
+#include "engine/song_flow.h"
 
 namespace {
 
