@@ -16,8 +16,9 @@ constexpr uint32_t MS_PER_SECOND = 1000;
 
 void count_elapsed(Song& song, uint32_t frames) {
   const uint32_t total = song.elapsed_remainder + frames * MS_PER_SECOND;
-  song.elapsed_ms += total / OUTPUT_RATE;
-  song.elapsed_remainder = total % OUTPUT_RATE;
+  const uint32_t rate = output_rate_of(song);
+  song.elapsed_ms += total / rate;
+  song.elapsed_remainder = total % rate;
 }
 
 bool begin_row(Song& song) {
