@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "engine/play.h"
 #include "engine/song_clock.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
@@ -10,8 +11,6 @@
 #include "player/sources.h"
 
 namespace {
-
-constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
 
 // Where the song ends and where that is heard start again with the ring's first frame.
 void reset_song_end(PlayerState& player) {
@@ -53,19 +52,6 @@ uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t siz
 
   start_sequencer(sequencer);
   return 1;
-}
-
-void start_sequencer(Sequencer& sequencer) {
-  for (Voice& voice : sequencer.voices) voice = Voice{};
-  for (Channel& channel : sequencer.channels) channel = Channel{};
-  Song& song = sequencer.song;
-  start_song_clock(song);
-  for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
-    sequencer.voices[k].index = k;
-    sequencer.voices[k].step = UNIT_STEP;
-  }
-  for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
-    sequencer.channels[k].voice = &sequencer.voices[k];
 }
 
 void unload_module(PlayerState& player) {

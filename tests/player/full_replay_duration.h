@@ -37,7 +37,7 @@ inline SongDuration full_replay_duration(const Song& song,
   std::vector<bool> played(first[song.song_length], false);
   std::set<std::vector<int64_t>> states;
 
-  SongDuration result{0, false, false};
+  SongDuration result{0, false, false, 0};
   for (uint64_t ticks = 1;; ++ticks) {
     if (flow.tick == 0) {
       if (!begin_row(flow)) break;
