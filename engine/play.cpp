@@ -22,7 +22,8 @@ TickMark mark_of(const Song& song, uint32_t frame) {
 // A row start at the position before it, or before it in the order list, goes back.
 bool goes_back(const Play& play, const Song& song) {
   if (play.last_order < 0) return false;
-  return song.order < play.last_order || (song.order == play.last_order && song.row <= play.last_row);
+  return song.order < play.last_order ||
+         (song.order == play.last_order && song.row <= play.last_row);
 }
 
 void silence_muted(Play& play) {
@@ -60,6 +61,7 @@ void start_sequencer(Sequencer& sequencer) {
   for (Channel& channel : sequencer.channels) channel = Channel{};
   Song& song = sequencer.song;
   start_song_clock(song);
+  reset_finetunes(sequencer);
   for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
     sequencer.voices[k].index = k;
     sequencer.voices[k].step = UNIT_STEP;

@@ -122,6 +122,29 @@ TEST(LibraryRender, ATonesPitchHoldsAt44100) {
   EXPECT_NEAR(hz, SAMPLE_RATE_C4 / SQUARE_PERIOD, 0.5);  // 261.3 Hz
 }
 
+TEST(LibraryRender, AFinetuneChangeStaysInItsPlay) {
+  // E5F on the second note retunes the sample for the third; a later play of the shared
+  // module starts from the loaded finetune again.
+  XmModule xm = sounding_song(12, 3);
+  xm.patterns[0].at(4, 0) = {49, 1, 0, 0xE, 0x5F};
+  xm.patterns[0].at(8, 0) = FIRST_NOTE;
+  const vantorell::Module module = module_from(xm);
+  ASSERT_TRUE(module);
+  vantorell::Player first(module);
+  const std::vector<int16_t> heard = render_all(first, 4096);
+  vantorell::Player second(module);
+  EXPECT_EQ(render_all(second, 4096), heard);
+  // Without the E5F the third note sounds otherwise: the change did take effect in its play.
+  xm.patterns[0].at(4, 0) = FIRST_NOTE;
+  const vantorell::Module untuned_module = module_from(xm);
+  vantorell::Player untuned(untuned_module);
+  const std::vector<int16_t> plain = render_all(untuned, 4096);
+  ASSERT_EQ(plain.size(), heard.size());
+  const size_t row = 2 * 3 * 960;
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 8 * row, heard.begin()));
+  EXPECT_FALSE(std::equal(plain.begin() + 8 * row, plain.end(), heard.begin() + 8 * row));
+}
+
 TEST(LibraryRender, RatesOutsideTheRangeAreRefused) {
   const vantorell::Module module = builtin_module();
   for (uint32_t rate : {0u, 7999u, 192001u}) {
