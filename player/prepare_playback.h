@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/play.h"  // start_sequencer
+#include "engine/play.h"
 #include "module/xm_loader.h"
 #include "player/player_state.h"
 

@@ -140,8 +140,8 @@ TEST(SongDuration, EqualsTheFrameWhereANoLoopRenderEnds) {
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   const SongDuration duration = song_duration(loaded.song);
-  while (!loaded.player->song_ended) loaded.render(1);
-  EXPECT_EQ(loaded.player->frames_rendered, duration.frames);
+  while (!loaded.player->play.ended) loaded.render(1);
+  EXPECT_EQ(loaded.player->play.song_frames, duration.frames);
   EXPECT_EQ(duration.frames, (8 * 3 + 3) * (120000 / 97));
 }
 
@@ -291,8 +291,8 @@ TEST(SongDuration, FlowPassEqualsTheFullReplayOnRealModules) {
     LoadError error{};
     ASSERT_TRUE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error))
         << entry.path() << ": " << error.text;
-    const SongDuration expected = full_replay_duration(player->sequencer.song);
-    const SongDuration got = song_duration(player->sequencer.song);
+    const SongDuration expected = full_replay_duration(player->play.sequencer.song);
+    const SongDuration got = song_duration(player->play.sequencer.song);
     EXPECT_EQ(got.frames, expected.frames) << entry.path();
     EXPECT_EQ(got.loops, expected.loops) << entry.path();
     EXPECT_EQ(got.capped, expected.capped) << entry.path();
