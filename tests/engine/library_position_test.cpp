@@ -2,6 +2,7 @@
 // position readings, and channel mute.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -56,9 +57,13 @@ TEST_F(CorpusModules, ASeekToATimeRendersWhatPlayingThereRenders) {
     vantorell::Player reference_player(module);
     const std::vector<int16_t> reference = render_all(reference_player, 8192);
     const uint64_t length = reference.size() / 2;
+    // In song order, each seek moves on from the last; then back to the first, from the start.
+    std::vector<uint64_t> frames;
+    for (int s = 0; s < SEEKS_PER_MODULE; ++s) frames.push_back(random() % length);
+    std::sort(frames.begin(), frames.end());
+    frames.push_back(frames.front());
     vantorell::Player player(module);
-    for (int s = 0; s < SEEKS_PER_MODULE; ++s) {
-      const uint64_t frame = random() % length;
+    for (const uint64_t frame : frames) {
       ASSERT_EQ(player.seek_frame(frame), VANTORELL_OK);
       EXPECT_EQ(player.position().frame, frame);
       std::vector<int16_t> got(2 * COMPARED_FRAMES);
