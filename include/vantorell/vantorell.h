@@ -194,7 +194,7 @@ VANTORELL_API vantorell_status vantorell_module_length(const vantorell_module* m
  * song's start, playing it once. 48000 gives the engine's native bits; other rates scale the
  * pitch step, the tick length in frames and the frequency cap (volume ramps stay 139 frames).
  * The module must outlive the player. On failure *player is NULL and vantorell_error(NULL)
- * says why. Allocates (a few hundred KiB); any thread. */
+ * says why. Allocates (about 140 KiB, plus the length pass); any thread. */
 VANTORELL_API vantorell_status vantorell_player_create(const vantorell_module* module,
                                                        uint32_t rate, vantorell_player** player);
 
@@ -239,12 +239,16 @@ VANTORELL_API vantorell_status vantorell_player_position(const vantorell_player*
 
 /* Puts the player where playing from the start would first reach row `row` of order position
  * `order`; the frames rendered after it are bit for bit those. VANTORELL_ERROR_POSITION when
- * the song (played once) never starts that row. Replays the song without output: cheaper
- * than rendering there, not real-time safe. */
+ * the song (played once) never starts that row. The row is found by replaying the song's
+ * flow alone; the frames up to it are then mixed without being converted or handed out (from
+ * the start when the target lies behind), so a seek costs about what rendering there costs.
+ * Not real-time safe. */
 VANTORELL_API vantorell_status vantorell_player_seek_row(vantorell_player* player, int32_t order,
                                                          int32_t row);
 
-/* The same for a song time in frames from the start (beyond the end: the player ends there). */
+/* The same for a song time in frames from the start (beyond the end: the player ends there).
+ * Going forward continues from where the player stands; going back starts from the song's
+ * start. An ended player stays ended until a seek back. */
 VANTORELL_API vantorell_status vantorell_player_seek_frame(vantorell_player* player,
                                                            uint64_t frame);
 
