@@ -34,9 +34,9 @@ LoadFailure load_module(Song& song, Heap* heap, const SourceTable& table, const 
                   ? fail(error, LoadFailure::READ, errno != 0 ? std::strerror(errno) : "read error")
                   : fail(error, LoadFailure::MODULE, "empty");
   } else if (!xm_load(song, header, opened, heap, &error)) {
-    failure = state.custom.failed                          ? LoadFailure::READ
+    failure = state.custom.failed                             ? LoadFailure::READ
               : std::strcmp(error.text, "out of memory") == 0 ? LoadFailure::MEMORY
-                                                            : LoadFailure::MODULE;
+                                                              : LoadFailure::MODULE;
   }
   table.close(state);
   return failure;

@@ -84,8 +84,11 @@ void play_start(Play& play) {
   play.block_end_mark = {};
 }
 
-void play_render_block(Play& play) {
-  std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
+namespace {
+
+template <bool MIX>
+void run_block(Play& play) {
+  if constexpr (MIX) std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
   play.block_start = play.song_frames;
   play.tick_count = 0;
   play.event_count = 0;
@@ -104,7 +107,10 @@ void play_render_block(Play& play) {
       const uint64_t to_end = play.end_frame - play.song_frames;
       const uint32_t m =
           static_cast<uint32_t>(std::min<uint64_t>({rem, BLOCK_FRAMES - done, to_end}));
-      mix_voices(play.sequencer.voices, play.mix + done, m);
+      if constexpr (MIX)
+        mix_voices(play.sequencer.voices, play.mix + done, m);
+      else
+        advance_voices(play.sequencer.voices, m);
       count_elapsed(song, m);
       play.song_frames += m;
       rem -= m;
@@ -118,6 +124,16 @@ void play_render_block(Play& play) {
   }
   play.block_frames = done;
   play.block_end_mark = mark_of(song, done);
+}
+
+}  // namespace
+
+void play_render_block(Play& play) {
+  run_block<true>(play);
+}
+
+void play_skip_block(Play& play) {
+  run_block<false>(play);
 }
 
 void play_mute(Play& play, uint32_t channel, bool muted) {

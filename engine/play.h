@@ -37,7 +37,7 @@ constexpr uint32_t BLOCK_TICK_MARKS = BLOCK_FRAMES + 1;
 constexpr uint32_t BLOCK_EVENTS = 2 * BLOCK_FRAMES + 2;
 
 struct Play {
-  Sequencer sequencer;         // song (a copy of the module's, with the play fields), channels, voices
+  Sequencer sequencer;  // song (a copy of the module's, with the play fields), channels, voices
   uint64_t end_frame = NO_END_FRAME;  // the song ends once this many frames have played
   uint64_t song_frames = 0;           // frames the song clock has run since the start
   bool ended = false;                 // the song has ended; later blocks are silent
@@ -69,6 +69,10 @@ void play_start(Play& play);
 // sequencer at each tick, the mixer between. Stops early at end_frame (block_frames then
 // says how many), and renders silence once ended.
 void play_render_block(Play& play);
+
+// The same without the sound: the voices move on as mixing would move them, play.mix is left
+// as it was. For seeking.
+void play_skip_block(Play& play);
 
 // Sets or clears a channel's mute: its voices head for silence after every tick, and back to
 // their levels when unmuted.

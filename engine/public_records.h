@@ -28,14 +28,14 @@ struct vantorell_player {
   ErrorText error;  // first: see vantorell_error
   const vantorell_module* module;
   uint32_t rate;
-  int32_t repeats;         // VANTORELL_REPEAT_FOREVER or 0..
-  SongDuration length;     // played once, at `rate`
-  Play play;               // play.mix holds the block rendered ahead
-  uint32_t block_read;     // frames of play's block already handed out
-  uint32_t event_next;     // the block's first event not yet handed out
-  uint64_t frames_out;     // frames handed out since the start
-  TickMark last_tick;      // the tick of the last frame handed out
-  bool block_converted;    // block_s16 holds play.mix converted
+  int32_t repeats;       // VANTORELL_REPEAT_FOREVER or 0..
+  SongDuration length;   // played once, at `rate`
+  Play play;             // play.mix holds the block rendered ahead
+  uint32_t block_read;   // frames of play's block already handed out
+  uint32_t event_next;   // the block's first event not yet handed out
+  uint64_t frames_out;   // frames handed out since the start
+  TickMark last_tick;    // the tick of the last frame handed out
+  bool block_converted;  // block_s16 holds play.mix converted
   int16_t block_s16[2 * BLOCK_FRAMES];
   vantorell_event queue[VANTORELL_EVENT_QUEUE];  // the last render's events
   uint32_t queue_count;

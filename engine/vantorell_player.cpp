@@ -43,10 +43,13 @@ void restart(vantorell_player& player) {
   player.queue_read = 0;
 }
 
-void next_block(vantorell_player& player) {
+void next_block(vantorell_player& player, bool mix = true) {
   Play& play = player.play;
   if (play.tick_count > 0) player.last_tick = play.ticks[play.tick_count - 1];
-  play_render_block(play);
+  if (mix)
+    play_render_block(play);
+  else
+    play_skip_block(play);
   player.block_read = 0;
   player.event_next = 0;
   player.block_converted = false;
@@ -115,13 +118,15 @@ void copy_f32(vantorell_player& player, float* out, uint32_t n) {
 }
 
 // Moves on to song frame `frame` (or the end) without handing anything out, from the start
-// when it lies behind. Renders the frames in between, so what follows is bit for bit the same.
+// when it lies behind. The blocks before the target's move the voices without mixing them,
+// the target's is mixed: what follows is bit for bit what playing there gives.
 void seek_to(vantorell_player& player, uint64_t frame) {
   Play& play = player.play;
   if (frame < player.frames_out) restart(player);
-  while (!play.ended && play.block_start + play.block_frames <= frame) next_block(player);
-  const uint64_t in_block = std::min<uint64_t>(frame - std::min(frame, play.block_start),
-                                               play.block_frames);
+  while (!play.ended && play.block_start + play.block_frames <= frame)
+    next_block(player, frame >= play.song_frames + BLOCK_FRAMES ? false : true);
+  const uint64_t in_block =
+      std::min<uint64_t>(frame - std::min(frame, play.block_start), play.block_frames);
   // The tick of the frame before the target, as rendering there would leave it.
   for (uint32_t k = 0; k < play.tick_count && play.ticks[k].frame < in_block; ++k)
     player.last_tick = play.ticks[k];
@@ -161,7 +166,9 @@ vantorell_status vantorell_player_create(const vantorell_module* module, uint32_
   return VANTORELL_OK;
 }
 
-void vantorell_player_free(vantorell_player* player) { delete player; }
+void vantorell_player_free(vantorell_player* player) {
+  delete player;
+}
 
 vantorell_status vantorell_player_set_repeats(vantorell_player* player, int32_t repeats) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
@@ -197,10 +204,11 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
   position->frame = player->frames_out;
   position->ms = player->frames_out * MS_PER_SECOND / player->rate;
   const uint64_t once = player->length.frames;
-  position->repeat = player->frames_out <= once
-                         ? 0
-                         : static_cast<uint32_t>(1 + (player->frames_out - 1 - once) /
-                                                         std::max<uint64_t>(repeat_frames(player->length), 1));
+  position->repeat =
+      player->frames_out <= once
+          ? 0
+          : static_cast<uint32_t>(1 + (player->frames_out - 1 - once) /
+                                          std::max<uint64_t>(repeat_frames(player->length), 1));
   position->ended = play.ended && player->block_read == play.block_frames ? 1 : 0;
   return VANTORELL_OK;
 }

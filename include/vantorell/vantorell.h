@@ -240,8 +240,8 @@ VANTORELL_API vantorell_status vantorell_player_position(const vantorell_player*
 /* Puts the player where playing from the start would first reach row `row` of order position
  * `order`; the frames rendered after it are bit for bit those. VANTORELL_ERROR_POSITION when
  * the song (played once) never starts that row. The row is found by replaying the song's
- * flow alone; the frames up to it are then mixed without being converted or handed out (from
- * the start when the target lies behind), so a seek costs about what rendering there costs.
+ * flow alone; up to the block it lies in, the song then runs with its voices moved on as
+ * mixing would move them but nothing mixed (from the start when the target lies behind).
  * Not real-time safe. */
 VANTORELL_API vantorell_status vantorell_player_seek_row(vantorell_player* player, int32_t order,
                                                          int32_t row);
