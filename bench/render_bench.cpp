@@ -65,4 +65,39 @@ void BM_RenderLargestCorpusModule(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLargestCorpusModule);
 
+// A seek from the start to the song's end (then back to the start, which only resets), against
+// rendering the same frames: "audio_s_per_cpu_s" is seconds of song passed per CPU second.
+void seek_through(benchmark::State& state, const uint8_t* bytes, size_t size) {
+  const vantorell::Module module = vantorell::Module::from_memory(bytes, size);
+  if (!module) {
+    state.SkipWithError(vantorell::last_load_error());
+    return;
+  }
+  vantorell::Player player(module, RATE);
+  const uint64_t length = module.length(RATE).frames;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    player.seek_frame(length - 1);
+    player.seek_frame(0);
+    frames += length;
+  }
+  state.counters["audio_s_per_cpu_s"] =
+      benchmark::Counter(static_cast<double>(frames) / RATE, benchmark::Counter::kIsRate);
+}
+
+void BM_SeekThroughBuiltinModule(benchmark::State& state) {
+  seek_through(state, BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
+}
+BENCHMARK(BM_SeekThroughBuiltinModule)->Unit(benchmark::kMillisecond);
+
+void BM_SeekThroughLargestCorpusModule(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = read_corpus_module(LARGEST_CORPUS_MODULE);
+  if (bytes.empty()) {
+    state.SkipWithError("the largest corpus module is not there (set VANTORELL_CORPUS)");
+    return;
+  }
+  seek_through(state, bytes.data(), bytes.size());
+}
+BENCHMARK(BM_SeekThroughLargestCorpusModule)->Unit(benchmark::kMillisecond);
+
 }  // namespace
