@@ -1,0 +1,33 @@
+# libvantorell: the engine's libraries as one shared library (libvantorell.so.1) and one static
+# one (libvantorell.a), made from the same position-independent objects. They need nothing
+# but the C and C++ runtime; the public headers are include/vantorell/.
+set(VANTORELL_ENGINE_LIBRARIES vantorell_platform_core vantorell_module vantorell_mixer
+  vantorell_sequencer)
+set(engine_objects)
+foreach(library IN LISTS VANTORELL_ENGINE_LIBRARIES)
+  list(APPEND engine_objects $<TARGET_OBJECTS:${library}>)
+endforeach()
+
+add_library(vantorell_shared SHARED ${engine_objects})
+add_library(vantorell_static STATIC ${engine_objects})
+add_library(vantorell::vantorell ALIAS vantorell_shared)
+add_library(vantorell::vantorell_static ALIAS vantorell_static)
+foreach(library vantorell_shared vantorell_static)
+  target_include_directories(${library} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  set_target_properties(${library} PROPERTIES OUTPUT_NAME vantorell LINKER_LANGUAGE CXX)
+endforeach()
+set_target_properties(vantorell_shared PROPERTIES EXPORT_NAME vantorell
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+set_target_properties(vantorell_static PROPERTIES EXPORT_NAME vantorell_static)
+
+# Only the public vantorell_* functions leave the shared library (the engine's own names and
+# the C++ runtime's inline code stay inside), and it must resolve everything it calls.
+# A sanitizer's runtime comes with the program, so the sanitizer builds leave its names open.
+set(symbol_map ${CMAKE_CURRENT_LIST_DIR}/libvantorell.map)
+target_link_options(vantorell_shared PRIVATE -Wl,--version-script=${symbol_map})
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  target_link_options(vantorell_shared PRIVATE -Wl,--no-undefined)
+endif()
+set_target_properties(vantorell_shared PROPERTIES LINK_DEPENDS ${symbol_map})
