@@ -12,12 +12,12 @@
 #include "apps/printable_text.h"
 #include "apps/stop_signals.h"
 #include "apps/terminal.h"
+#include "engine/song_duration.h"
 #include "platform/heap.h"
 #include "platform/wave_out.h"
 #include "player/load_song.h"
 #include "player/player.h"
 #include "player/player_state.h"
-#include "player/song_duration.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "apps/song_time.h"
 
+#include "engine/song_duration.h"
 #include "platform/wave_out.h"
-#include "player/song_duration.h"
 
 namespace {
 

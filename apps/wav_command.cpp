@@ -17,11 +17,11 @@
 #include "apps/staged_file.h"
 #include "apps/stop_signals.h"
 #include "apps/wav_writer.h"
+#include "engine/song_duration.h"
 #include "platform/wave_out.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
-#include "player/song_duration.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/song_duration.h"
 #include "module/effect_numbers.h"
 #include "module/xm_writer.h"
 #include "player/prepare_playback.h"
-#include "player/song_duration.h"
 #include "player/sources.h"
 
 namespace {

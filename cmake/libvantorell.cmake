@@ -2,7 +2,7 @@
 # one (libvantorell.a), made from the same position-independent objects. They need nothing
 # but the C and C++ runtime; the public headers are include/vantorell/.
 set(VANTORELL_ENGINE_LIBRARIES vantorell_platform_core vantorell_module vantorell_mixer
-  vantorell_sequencer)
+  vantorell_sequencer vantorell_engine)
 set(engine_objects)
 foreach(library IN LISTS VANTORELL_ENGINE_LIBRARIES)
   list(APPEND engine_objects $<TARGET_OBJECTS:${library}>)

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/wave_out.h"  // OUTPUT_RATE
+
 struct Heap;
 
 constexpr uint32_t MAX_CHANNELS = 32;
@@ -124,10 +126,16 @@ struct Song {
   int32_t next_order;  // -1 = none
   int32_t next_row;    // -1 = none
   uint32_t elapsed_ms;
-  uint32_t elapsed_remainder;  // frames x 1000 not yet counted in elapsed_ms, below 48000
+  uint32_t elapsed_remainder;  // frames x 1000 not yet counted in elapsed_ms, below the output rate
   uint8_t global_volume_slide;
   uint32_t frames_per_tick;
+  uint32_t output_rate;  // output frames per second; 0 = OUTPUT_RATE
 };
+
+// The rate the song is played at.
+inline uint32_t output_rate_of(const Song& song) {
+  return song.output_rate != 0 ? song.output_rate : OUTPUT_RATE;
+}
 
 // Stands in wherever an instrument has no sample for a note: length 0, plays nothing.
 // Not const: effect E5x may set its finetune like any other sample's.

@@ -3,10 +3,10 @@
 #include <cassert>
 #include <cstdio>
 
+#include "engine/song_clock.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/player.h"
-#include "player/song_clock.h"
 #include "player/sources.h"
 
 namespace {

@@ -3,8 +3,45 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/song_clock.h"
 #include "mixer/block_conversion.h"
-#include "player/song_clock.h"
+
+namespace {
+
+// Runs the song over the BLOCK_FRAMES frames at `part` (cleared by the caller), mixing into
+// them. In no-loop mode, once the last row has played all its ticks, and in any mode once the
+// song has run song_frame_limit frames, sets song_ended (frames_rendered then stays where the
+// song ended) and leaves the rest of the part silent; later calls then do nothing. Nothing
+// happens either while no module is loaded (no heap). Rendering thread only; allocates nothing.
+void advance_song(PlayerState& player, MixFrame* part) {
+  assert(part >= player.mix_buffer && part + BLOCK_FRAMES <= player.mix_buffer + RING_FRAMES &&
+         "the part is one block of the player's mix buffer");
+  Song& song = player.sequencer.song;
+  if (player.song_ended || player.heap == nullptr) return;
+  uint32_t done = 0;
+  uint32_t rem = song.tick_frames_left;
+  const uint64_t limit = player.song_frame_limit.load(std::memory_order_relaxed);
+  while (done < BLOCK_FRAMES) {
+    const bool at_limit = player.frames_rendered >= limit;
+    if (at_limit || (rem == 0 && !run_due_tick(player.sequencer, player.no_loop != 0))) {
+      player.song_ended = true;
+      break;
+    }
+    // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
+    if (rem == 0) rem = std::max(song.frames_per_tick, uint32_t{1});
+    const uint64_t to_limit = limit - player.frames_rendered;
+    const uint32_t m =
+        static_cast<uint32_t>(std::min<uint64_t>({rem, BLOCK_FRAMES - done, to_limit}));
+    mix_voices(player.sequencer.voices, part + done, m);
+    count_elapsed(song, m);
+    player.frames_rendered += m;
+    rem -= m;
+    done += m;
+  }
+  song.tick_frames_left = rem;
+}
+
+}  // namespace
 
 void render_block(PlayerState& player) {
   assert(player.next_block < RING_BLOCKS && "next_block names one of the ring's blocks");

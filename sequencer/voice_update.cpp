@@ -99,8 +99,8 @@ void stop_voice(Voice& voice) {
 void update_frequency(const Song& song, Channel& channel) {
   // A zero sum has no frequency in Amiga mode; the voice keeps its step in both modes.
   if (int64_t{channel.period} + channel.period_offset == 0) return;
-  channel.voice->step =
-      frequency_step(period_frequency(song, channel.period, channel.period_offset));
+  channel.voice->step = frequency_step(
+      period_frequency(song, channel.period, channel.period_offset), output_rate_of(song));
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/song_clock.h"
+#include "engine/song_duration.h"
 #include "platform/little_endian.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
-#include "player/song_clock.h"
-#include "player/song_duration.h"
 #include "tests/apps/pipe_feed.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"

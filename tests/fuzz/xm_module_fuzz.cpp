@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/song_duration.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
-#include "player/song_duration.h"
 #include "tests/module/load_helpers.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/song_clock.h"
+#include "engine/song_duration.h"
 #include "module/effect_numbers.h"
 #include "player/prepare_playback.h"
-#include "player/song_clock.h"
-#include "player/song_duration.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/row_processing.h"
 #include "sequencer/tick_processing.h"

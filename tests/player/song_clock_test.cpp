@@ -1,6 +1,6 @@
 // The song clock: tick lengths, rows and orders, breaks, restarts, the no-loop end and the
 // song time, run through a loaded module.
-#include "player/song_clock.h"
+#include "engine/song_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The song's duration: its flow replayed row by row, up to its end or its first repeat.
-#include "player/song_duration.h"
+#include "engine/song_duration.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/song_duration.h"
 #include "module/effect_numbers.h"
 #include "module/song.h"
 #include "platform/wave_out.h"
-#include "player/song_duration.h"
 #include "tests/module/load_helpers.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/song_clock.h"
 #include "module/xm_writer.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
-#include "player/song_clock.h"
 
 struct SongPosition {
   int32_t order;

@@ -1,11 +1,11 @@
-#include "player/song_duration.h"
+#include "engine/song_duration.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "player/song_flow.h"
+#include "engine/song_flow.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ std::optional<Repeat> repeat_up_to(const Song& song, const FlowCells& cells,
 
 SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
                            const std::atomic<bool>* cancel) {
-  const uint64_t ceiling = std::min(frame_ceiling, MAX_DURATION_FRAMES);
+  const uint64_t day = MAX_DURATION_FRAMES / OUTPUT_RATE * output_rate_of(song);
+  const uint64_t ceiling = std::min(frame_ceiling, day);
   const FlowCells cells(song);
   PlayedRows played(song);
   RepeatWatch watch;

@@ -1,9 +1,9 @@
-#include "player/song_flow.h"
+#include "engine/song_flow.h"
 
 #include <cstddef>
 
+#include "engine/song_clock.h"
 #include "module/effect_numbers.h"
-#include "player/song_clock.h"
 #include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/row_processing.h"
