@@ -1,6 +1,6 @@
 # cmake --install: the public headers, both libraries, the CMake package (find_package(vantorell)
 # gives vantorell::vantorell, the shared library, and vantorell::vantorell_static), vantorell.pc
-# and, where they were built, the two programs (their own folders install those).
+# and, where they were built, the two programs.
 include(CMakePackageConfigHelpers)
 
 set(VANTORELL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vantorell)
@@ -12,6 +12,9 @@ install(TARGETS vantorell_shared vantorell_static EXPORT vantorell-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(VANTORELL_PROGRAMS)
+  install(TARGETS vantorell-play vantorell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(EXPORT vantorell-targets NAMESPACE vantorell:: DESTINATION ${VANTORELL_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/vantorell-config.cmake.in
@@ -32,11 +35,16 @@ function(vantorell_pc_path variable folder)
   endif()
 endfunction()
 file(RELATIVE_PATH pc_to_prefix /prefix/${VANTORELL_PKGCONFIG_DIR} /prefix)
+string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
 set(PC_PREFIX "\${pcfiledir}/${pc_to_prefix}")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 endif()
 vantorell_pc_path(PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 vantorell_pc_path(PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+set(PC_SHARED_DEFINE "")
+if(WIN32)
+  set(PC_SHARED_DEFINE " -DVANTORELL_SHARED")  # what the DLL's users compile with
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/vantorell.pc.in ${PROJECT_BINARY_DIR}/vantorell.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vantorell.pc DESTINATION ${VANTORELL_PKGCONFIG_DIR})

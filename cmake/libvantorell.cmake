@@ -23,11 +23,18 @@ set_target_properties(vantorell_shared PROPERTIES EXPORT_NAME vantorell
 set_target_properties(vantorell_static PROPERTIES EXPORT_NAME vantorell_static)
 
 # Only the public vantorell_* functions leave the shared library (the engine's own names and
-# the C++ runtime's inline code stay inside), and it must resolve everything it calls.
-# A sanitizer's runtime comes with the program, so the sanitizer builds leave its names open.
-set(symbol_map ${CMAKE_CURRENT_LIST_DIR}/libvantorell.map)
-target_link_options(vantorell_shared PRIVATE -Wl,--version-script=${symbol_map})
+# the C++ runtime's inline code stay inside), and it must resolve everything it calls; a
+# sanitizer's runtime comes with the program, so the sanitizer builds leave its names open. A
+# Windows DLL exports what the header marks (VANTORELL_BUILDING while the engine compiles), and
+# its users import it (VANTORELL_SHARED).
+if(WIN32)
+  target_compile_definitions(vantorell_engine PRIVATE VANTORELL_BUILDING)
+  target_compile_definitions(vantorell_shared INTERFACE VANTORELL_SHARED)
+else()
+  set(symbol_map ${CMAKE_CURRENT_LIST_DIR}/libvantorell.map)
+  target_link_options(vantorell_shared PRIVATE -Wl,--version-script=${symbol_map})
+  set_target_properties(vantorell_shared PROPERTIES LINK_DEPENDS ${symbol_map})
+endif()
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
   target_link_options(vantorell_shared PRIVATE -Wl,--no-undefined)
 endif()
-set_target_properties(vantorell_shared PROPERTIES LINK_DEPENDS ${symbol_map})
