@@ -73,9 +73,9 @@ robust: build
 soak: build
 	build/default/tests/soak/vantorell-soak --hours $(SOAK_HOURS) --live-seconds $(SOAK_LIVE_SECONDS)
 
-# Every C++ file git knows, in whichever folders exist.
+# Every C and C++ file git knows, in whichever folders exist.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' '*.hpp' '*.c' | xargs clang-format -i
 
 clean:
 	rm -rf build

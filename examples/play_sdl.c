@@ -5,11 +5,10 @@
  *   play_sdl MODULE.xm
  *
  * SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw records what it plays instead. */
+#include <SDL.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <SDL.h>
 #include <vantorell/vantorell.h>
 
 enum { FRAME_BYTES = 4 }; /* two 16-bit samples */

@@ -6,7 +6,6 @@
  * as vantorell_player_set_repeats' default (VANTORELL_PLAY_ONCE) has it. */
 #include <stdint.h>
 #include <stdio.h>
-
 #include <vantorell/vantorell.h>
 
 enum {
