@@ -21,6 +21,9 @@ endforeach()
 set_target_properties(vantorell_shared PROPERTIES EXPORT_NAME vantorell
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 set_target_properties(vantorell_static PROPERTIES EXPORT_NAME vantorell_static)
+# The archive's users may link with a C compiler's driver, which adds neither the C++ runtime
+# nor the maths library that the engine calls.
+target_link_libraries(vantorell_static INTERFACE $<$<NOT:$<LINK_LANGUAGE:CXX>>:stdc++> m)
 
 # Only the public vantorell_* functions leave the shared library (the engine's own names and
 # the C++ runtime's inline code stay inside), and it must resolve everything it calls; a
@@ -32,7 +35,8 @@ if(WIN32)
   target_compile_definitions(vantorell_shared INTERFACE VANTORELL_SHARED)
 else()
   set(symbol_map ${CMAKE_CURRENT_LIST_DIR}/libvantorell.map)
-  target_link_options(vantorell_shared PRIVATE -Wl,--version-script=${symbol_map})
+  # What no exported function reaches (the XM writer the tests use) is left out.
+  target_link_options(vantorell_shared PRIVATE -Wl,--version-script=${symbol_map} -Wl,--gc-sections)
   set_target_properties(vantorell_shared PROPERTIES LINK_DEPENDS ${symbol_map})
 endif()
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
