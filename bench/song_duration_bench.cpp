@@ -50,7 +50,7 @@ void measure(benchmark::State& state, const XmModule& module) {
     state.SkipWithError(error.text);
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(song_duration(player->sequencer.song));
+  for (auto _ : state) benchmark::DoNotOptimize(song_duration(player->play.sequencer.song));
   unload_module(*player);
 }
 

@@ -19,6 +19,10 @@ struct SongDuration {
   uint64_t frames;  // output frames at the song's rate, at most the ceiling
   bool loops;       // the song goes back to where it has been (B, D, a restart, a loop) ...
   bool capped;      // ... or it was cut off at a ceiling; neither: it ends
+  // Where what follows `frames` was first played: the row start the song goes back to, or,
+  // for a song that ends, the restart position's row 0 (0 when it was never played). A repeat
+  // of the song lasts frames - loop_frames. Meaningless when capped.
+  uint64_t loop_frames;
 };
 
 // The song of a loaded module from its start, its flow only (speed and tempo, jumps, breaks,

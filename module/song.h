@@ -74,7 +74,15 @@ struct Sample {
   uint8_t loop_type;
   char name[INSTRUMENT_NAME_LENGTH + 1];  // shown by the command-line player only
   int16_t* data;  // length + SAMPLE_GUARD_FRAMES frames, padded on both sides (see above)
+  uint16_t slot;  // the sample's entry in a play's finetunes (sample_slot); 0 = empty_sample
 };
+
+// A play keeps each sample's finetune apart from the module, since E5x changes it while
+// playing: one entry per instrument sample, and entry 0 for empty_sample.
+constexpr uint32_t SAMPLE_SLOTS = 1 + 256 * MAX_INSTRUMENT_SAMPLES;
+constexpr uint16_t sample_slot(uint32_t instrument_number, uint32_t sample_index) {
+  return static_cast<uint16_t>(1 + (instrument_number - 1) * MAX_INSTRUMENT_SAMPLES + sample_index);
+}
 
 struct Instrument {
   Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
@@ -137,9 +145,9 @@ inline uint32_t output_rate_of(const Song& song) {
   return song.output_rate != 0 ? song.output_rate : OUTPUT_RATE;
 }
 
-// Stands in wherever an instrument has no sample for a note: length 0, plays nothing.
-// Not const: effect E5x may set its finetune like any other sample's.
-extern Sample empty_sample;
+// Stands in wherever an instrument has no sample for a note: length 0, plays nothing. Its
+// finetune, like every sample's, changes only in a play's own finetunes.
+extern const Sample empty_sample;
 
 // Stands in for instrument 0 of a module without instruments: no samples, envelopes off.
 extern Instrument empty_instrument;
@@ -153,4 +161,4 @@ Sample* allocate_sample(Heap* heap, uint32_t length);
 
 // The instrument's sample for a 0-based note 0..95; empty_sample when the map entry is 16 or
 // more or the instrument has no such sample.
-Sample* find_sample(const Instrument& instrument, uint32_t note);
+const Sample* find_sample(const Instrument& instrument, uint32_t note);

@@ -237,6 +237,7 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
   for (uint32_t s = 0; s < sample_count; ++s) {
     instrument.samples[s] = load_sample_header(heap, sample_header_size, source);
     if (!instrument.samples[s]) return fail(error, "out of memory");
+    instrument.samples[s]->slot = sample_slot(number, s);
   }
   for (uint32_t s = 0; s < sample_count; ++s) {
     Sample& sample = *instrument.samples[s];

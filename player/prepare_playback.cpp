@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "engine/play.h"
 #include "engine/song_clock.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
@@ -11,12 +12,10 @@
 
 namespace {
 
-constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
-
 // Where the song ends and where that is heard start again with the ring's first frame.
 void reset_song_end(PlayerState& player) {
-  player.song_ended = false;
-  player.frames_rendered = 0;
+  player.play.ended = false;
+  player.play.song_frames = 0;
   player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
   player.output_frames = 0;
@@ -31,11 +30,11 @@ uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t siz
                           uint32_t flags, LoadError* error) {
   assert(player.thread == nullptr && "a load replaces the song a render thread may be playing");
   unload_module(player);
-  player.no_loop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
+  player.play.no_loop = (flags & PLAY_NO_LOOP) != 0;
   player.paused.store(flags & PLAY_PAUSED, std::memory_order_relaxed);
   reset_song_end(player);
 
-  Sequencer& sequencer = player.sequencer;
+  Sequencer& sequencer = player.play.sequencer;
   // No voice may keep pointing into the heap of a module that is gone.
   for (Voice& voice : sequencer.voices) voice = Voice{};
   for (Channel& channel : sequencer.channels) channel = Channel{};
@@ -51,21 +50,8 @@ uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t siz
   if (player.volume_divisor.load(std::memory_order_relaxed) == 0)
     player.volume_divisor.store(UNITY_VOLUME_DIVISOR, std::memory_order_relaxed);
 
-  start_sequencer(sequencer);
+  play_start(player.play);
   return 1;
-}
-
-void start_sequencer(Sequencer& sequencer) {
-  for (Voice& voice : sequencer.voices) voice = Voice{};
-  for (Channel& channel : sequencer.channels) channel = Channel{};
-  Song& song = sequencer.song;
-  start_song_clock(song);
-  for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
-    sequencer.voices[k].index = k;
-    sequencer.voices[k].step = UNIT_STEP;
-  }
-  for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
-    sequencer.channels[k].voice = &sequencer.voices[k];
 }
 
 void unload_module(PlayerState& player) {
@@ -78,5 +64,5 @@ void unload_module(PlayerState& player) {
     stats.levels.store(0, std::memory_order_relaxed);
     stats.time_ms.store(0, std::memory_order_relaxed);
   }
-  player.sequencer.song.name[0] = '\0';
+  player.play.sequencer.song.name[0] = '\0';
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/play.h"
 #include "module/xm_loader.h"
 #include "player/player_state.h"
 
@@ -15,10 +16,6 @@
 // the heap gone and the reason in `error` (may be null). Caller's thread, nothing rendering.
 uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
                           uint32_t flags, LoadError* error);
-
-// Clears the voices and channels and puts a loaded song at its start: global volume, clock
-// start values, tempo, voice indexes and steps, channel k on voice k.
-void start_sequencer(Sequencer& sequencer);
 
 // Destroys the heap with all module data, clears the statistics and the module name. Harmless
 // when nothing is loaded. Nothing may be rendering.

@@ -69,8 +69,7 @@ uint64_t frequency_step(int32_t frequency, uint32_t rate) {
   return (static_cast<uint64_t>(frequency) << STEP_FRACTION_BITS) / rate;
 }
 
-int32_t amiga_period(int32_t note, const Sample& sample) {
-  const int32_t finetune = sample.finetune;
+int32_t amiga_period(int32_t note, int32_t finetune) {
   const int64_t neighbour = finetune >= 0 ? int64_t{note} + 1 : int64_t{note} - 1;
   const int32_t base = plain_amiga_period(note);
   const int64_t span = int64_t{plain_amiga_period(neighbour)} - base;
@@ -78,9 +77,9 @@ int32_t amiga_period(int32_t note, const Sample& sample) {
   return static_cast<int32_t>(base + ((std::abs(finetune) * span) >> FINETUNE_BITS));
 }
 
-int32_t period_of_note(const Song& song, int32_t note, const Sample& sample) {
-  if (!(song.flags & LINEAR_FREQUENCIES)) return amiga_period(note, sample);
-  const int64_t period = LINEAR_TOP_PERIOD - int64_t{LINEAR_SEMITONE} * note -
-                         sample.finetune / LINEAR_FINETUNE_DIVISOR;
+int32_t period_of_note(const Song& song, int32_t note, int32_t finetune) {
+  if (!(song.flags & LINEAR_FREQUENCIES)) return amiga_period(note, finetune);
+  const int64_t period =
+      LINEAR_TOP_PERIOD - int64_t{LINEAR_SEMITONE} * note - finetune / LINEAR_FINETUNE_DIVISOR;
   return static_cast<int32_t>(std::clamp<int64_t>(period, INT32_MIN, INT32_MAX));
 }

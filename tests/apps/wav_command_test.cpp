@@ -298,12 +298,12 @@ TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
     LoadError error{};
     ASSERT_NE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
         << error.text;
-    const SongDuration duration = song_duration(player->sequencer.song);
+    const SongDuration duration = song_duration(player->play.sequencer.song);
     EXPECT_FALSE(duration.capped);
     if (!duration.loops) {
       uint64_t clock_frames = 0;
-      while (clock_frames <= duration.frames && run_due_tick(player->sequencer, true))
-        clock_frames += player->sequencer.song.frames_per_tick;
+      while (clock_frames <= duration.frames && run_due_tick(player->play.sequencer, true))
+        clock_frames += player->play.sequencer.song.frames_per_tick;
       EXPECT_EQ(clock_frames, duration.frames);
     }
     unload_module(*player);

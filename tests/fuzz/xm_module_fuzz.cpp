@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.text[0] == 0) std::abort();  // a refusal always says why
     return 0;
   }
-  if (!check_records(player->sequencer.song).empty()) std::abort();
-  song_duration(player->sequencer.song);
+  if (!check_records(player->play.sequencer.song).empty()) std::abort();
+  song_duration(player->play.sequencer.song);
   for (int i = 0; i < BLOCKS_RENDERED; ++i) render_block(*player);
   unload_module(*player);
   return 0;

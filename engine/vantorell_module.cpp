@@ -1,0 +1,132 @@
+// The public interface's modules: loading from memory, a file or the caller's stream, the
+// header's values and the song's length.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/error_text.h"
+#include "engine/load_module.h"
+#include "engine/stream_source.h"
+#include "module/file_source.h"
+#include "module/memory_source.h"
+#include "platform/heap.h"
+
+namespace {
+
+vantorell_status status_of(LoadFailure failure) {
+  switch (failure) {
+    case LoadFailure::NONE: return VANTORELL_OK;
+    case LoadFailure::OPEN:
+    case LoadFailure::READ: return VANTORELL_ERROR_IO;
+    case LoadFailure::MEMORY: return VANTORELL_ERROR_MEMORY;
+    case LoadFailure::MODULE: break;
+  }
+  return VANTORELL_ERROR_MODULE;
+}
+
+vantorell_status load(const SourceTable& table, const void* source, uintptr_t size,
+                      vantorell_module** out) {
+  ErrorText& error = thread_error();
+  if (!out) return fail(error, VANTORELL_ERROR_ARGUMENT, "no place for the module");
+  *out = nullptr;
+  if (!source) return fail(error, VANTORELL_ERROR_ARGUMENT, "no module given");
+  auto* module = new (std::nothrow) vantorell_module{};
+  if (module) module->heap = heap_create(MAX_HEAP_BYTES);
+  if (!module || !module->heap) {
+    delete module;
+    return fail(error, VANTORELL_ERROR_MEMORY, "out of memory");
+  }
+  LoadError reason{};
+  const LoadFailure failure = load_module(module->song, module->heap, table, source, size, reason);
+  if (failure != LoadFailure::NONE) {
+    heap_destroy(module->heap);
+    delete module;
+    return fail(error, status_of(failure), reason.text);
+  }
+  succeed(error);
+  *out = module;
+  return VANTORELL_OK;
+}
+
+}  // namespace
+
+ErrorText& thread_error() {
+  thread_local ErrorText error{};
+  return error;
+}
+
+vantorell_status fail(ErrorText& error, vantorell_status status, const char* text) {
+  std::snprintf(error.text, sizeof error.text, "%s", text);
+  return status;
+}
+
+vantorell_status succeed(ErrorText& error) {
+  error.text[0] = '\0';
+  return VANTORELL_OK;
+}
+
+extern "C" {
+
+const char* vantorell_error(const void* module_or_player) {
+  if (!module_or_player) return thread_error().text;
+  return static_cast<const ErrorText*>(module_or_player)->text;
+}
+
+vantorell_status vantorell_module_load_memory(const void* data, size_t size,
+                                              vantorell_module** module) {
+  return load(MEMORY_SOURCE, data, size, module);
+}
+
+vantorell_status vantorell_module_load_file(const char* path, vantorell_module** module) {
+  return load(FILE_SOURCE, path, 0, module);
+}
+
+vantorell_status vantorell_module_load_stream(const vantorell_stream* stream,
+                                              vantorell_module** module) {
+  if (stream && !stream->read) {
+    if (module) *module = nullptr;
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "the stream has no read callback");
+  }
+  return load(STREAM_SOURCE, stream, 0, module);
+}
+
+void vantorell_module_free(vantorell_module* module) {
+  if (!module) return;
+  heap_destroy(module->heap);
+  delete module;
+}
+
+vantorell_status vantorell_module_get_info(const vantorell_module* module,
+                                           vantorell_module_info* info) {
+  if (!module || !info) return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "null argument");
+  const Song& song = module->song;
+  *info = {};
+  static_assert(sizeof info->name == sizeof song.name);
+  std::memcpy(info->name, song.name, sizeof info->name);
+  info->channel_count = song.channel_count;
+  info->song_length = song.song_length;
+  info->restart_position = song.restart_position;
+  info->pattern_count = song.pattern_count;
+  info->instrument_count = song.instrument_count;
+  info->default_speed = song.default_speed;
+  info->default_bpm = song.default_bpm;
+  info->linear_frequencies = (song.flags & LINEAR_FREQUENCIES) != 0 ? 1 : 0;
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_module_length(const vantorell_module* module, uint32_t rate,
+                                         vantorell_length* length) {
+  if (!module || !length) return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "null argument");
+  if (rate < VANTORELL_MIN_RATE || rate > VANTORELL_MAX_RATE)
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "output rate outside 8000..192000 Hz");
+  Song song = module->song;
+  song.output_rate = rate;
+  const SongDuration duration = song_duration(song);
+  length->frames = duration.frames;
+  length->ms = duration.frames * 1000 / rate;
+  length->loops = duration.loops ? 1 : 0;
+  length->capped = duration.capped ? 1 : 0;
+  return VANTORELL_OK;
+}
+
+}  // extern "C"
