@@ -3,8 +3,12 @@
 # but the C and C++ runtime; the public headers are include/vantorell/.
 set(VANTORELL_ENGINE_LIBRARIES vantorell_platform_core vantorell_module vantorell_mixer
   vantorell_sequencer vantorell_engine)
+# Hidden by default, their names are not interposable: calls inside the engine compile as they
+# would in a program (inlined, direct), and only what the header marks VANTORELL_API is public.
 set(engine_objects)
 foreach(library IN LISTS VANTORELL_ENGINE_LIBRARIES)
+  set_target_properties(${library} PROPERTIES CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   list(APPEND engine_objects $<TARGET_OBJECTS:${library}>)
 endforeach()
 
