@@ -1,6 +1,5 @@
 #include "apps/song_time.h"
 
-#include "engine/song_duration.h"
 #include "platform/wave_out.h"
 
 namespace {
@@ -30,8 +29,8 @@ std::string song_time_text(uint64_t frames) {
   return text;
 }
 
-void print_duration(std::FILE* out, const Song& song) {
-  const SongDuration duration = song_duration(song);
+void print_duration(std::FILE* out, const vantorell::Module& module) {
+  const vantorell_length duration = module.length(OUTPUT_RATE);
   const char* after = duration.capped  ? ", cut off (it did not end or repeat)"
                       : duration.loops ? ", then loops"
                                        : "";

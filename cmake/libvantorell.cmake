@@ -1,7 +1,7 @@
 # libvantorell: the engine's libraries as one shared library (libvantorell.so.1) and one static
 # one (libvantorell.a), made from the same position-independent objects. They need nothing
 # but the C and C++ runtime; the public headers are include/vantorell/.
-set(VANTORELL_ENGINE_LIBRARIES vantorell_platform_core vantorell_module vantorell_mixer
+set(VANTORELL_ENGINE_LIBRARIES vantorell_platform_base vantorell_module vantorell_mixer
   vantorell_sequencer vantorell_engine)
 # Hidden by default, their names are not interposable: calls inside the engine compile as they
 # would in a program (inlined, direct), and only what the header marks VANTORELL_API is public.

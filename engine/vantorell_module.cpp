@@ -11,15 +11,26 @@
 #include "module/memory_source.h"
 #include "platform/heap.h"
 
+// The public numbers are the module records' own.
+static_assert(VANTORELL_ENVELOPE_ON == ENVELOPE_ON &&
+              VANTORELL_ENVELOPE_SUSTAIN == ENVELOPE_SUSTAIN &&
+              VANTORELL_ENVELOPE_LOOP == ENVELOPE_LOOP);
+static_assert(VANTORELL_LOOP_NONE == LOOP_NONE && VANTORELL_LOOP_FORWARD == LOOP_FORWARD &&
+              VANTORELL_LOOP_PINGPONG == LOOP_PINGPONG);
+
 namespace {
 
 vantorell_status status_of(LoadFailure failure) {
   switch (failure) {
-    case LoadFailure::NONE: return VANTORELL_OK;
+    case LoadFailure::NONE:
+      return VANTORELL_OK;
     case LoadFailure::OPEN:
-    case LoadFailure::READ: return VANTORELL_ERROR_IO;
-    case LoadFailure::MEMORY: return VANTORELL_ERROR_MEMORY;
-    case LoadFailure::MODULE: break;
+    case LoadFailure::READ:
+      return VANTORELL_ERROR_IO;
+    case LoadFailure::MEMORY:
+      return VANTORELL_ERROR_MEMORY;
+    case LoadFailure::MODULE:
+      break;
   }
   return VANTORELL_ERROR_MODULE;
 }
@@ -126,6 +137,63 @@ vantorell_status vantorell_module_length(const vantorell_module* module, uint32_
   length->ms = duration.frames * 1000 / rate;
   length->loops = duration.loops ? 1 : 0;
   length->capped = duration.capped ? 1 : 0;
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_module_order(const vantorell_module* module, uint32_t order,
+                                        uint32_t* pattern) {
+  if (!module || !pattern || order >= module->song.song_length)
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such order position");
+  *pattern = module->song.order_table[order];
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_module_pattern(const vantorell_module* module, uint32_t pattern,
+                                          uint32_t* rows, int* empty) {
+  if (!module || pattern >= module->song.pattern_count)
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such pattern");
+  const Pattern& record = module->song.patterns[pattern];
+  if (rows) *rows = record.row_count;
+  if (empty) *empty = record.packed_size == 0 ? 1 : 0;
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_module_instrument(const vantorell_module* module, uint32_t instrument,
+                                             vantorell_instrument_info* info) {
+  if (!module || !info || instrument < 1 || instrument > module->song.instrument_count)
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such instrument");
+  const Instrument& record = module->song.instruments[instrument - 1];
+  *info = {};
+  static_assert(sizeof info->name == sizeof record.name);
+  std::memcpy(info->name, record.name, sizeof info->name);
+  info->sample_count = record.sample_count;
+  info->volume_envelope = record.volume_type;
+  info->volume_points = record.volume_point_count;
+  info->panning_envelope = record.panning_type;
+  info->panning_points = record.panning_point_count;
+  info->fadeout = record.fadeout;
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_module_sample(const vantorell_module* module, uint32_t instrument,
+                                         uint32_t sample, vantorell_sample_info* info) {
+  if (!module || !info || instrument < 1 || instrument > module->song.instrument_count ||
+      sample >= MAX_INSTRUMENT_SAMPLES || !module->song.instruments[instrument - 1].samples[sample])
+    return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such sample");
+  const Sample& record = *module->song.instruments[instrument - 1].samples[sample];
+  *info = {};
+  static_assert(sizeof info->name == sizeof record.name);
+  std::memcpy(info->name, record.name, sizeof info->name);
+  info->length = record.length;
+  info->loop_start = record.loop_start;
+  info->loop_length = record.loop_length;
+  info->loop_type = record.loop_type;
+  info->volume = record.volume;
+  info->panning = record.panning;
+  info->finetune = record.finetune;
+  info->relative_note = record.relative_note;
+  info->is_16bit = record.is_16bit != 0 ? 1 : 0;
+  info->packed = record.packing == PACKING_ADPCM ? 1 : 0;
   return VANTORELL_OK;
 }
 

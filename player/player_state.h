@@ -8,13 +8,11 @@
 #include "engine/play.h"
 #include "mixer/ring_layout.h"
 #include "platform/wave_out.h"
+#include "player/player.h"  // POSITION_ORDER_SHIFT, POSITION_ROW_MASK
 
 struct Heap;
 struct WaveOutDevice;
 
-// BlockStats::position: order << 16 | row.
-constexpr uint32_t POSITION_ORDER_SHIFT = 16;
-constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
 constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
 // Per-block statistics. Written by the rendering thread, read by the caller's thread.
@@ -30,7 +28,8 @@ struct PlayerState {
   // its ticks) or at song_frame_limit; play.song_frames then stays at the frame (counted from
   // the start) where it ends. play.no_loop: stop at the song's end instead of restarting.
   Play play;
-  Heap* heap = nullptr;  // all module data; null when no module is loaded
+  Heap* heap = nullptr;        // all module data; null when no module is loaded
+  bool borrowed_heap = false;  // the heap is a library module's, which its caller frees
 
   // Output.
   WaveOutDevice* device = nullptr;

@@ -8,6 +8,8 @@
 #include "module/xm_loader.h"
 #include "player/player_state.h"
 
+struct vantorell_module;
+
 // Unloads what `player` held, then: no_loop and paused from `flags` (PLAY_NO_LOOP,
 // PLAY_PAUSED), the source table the flags choose, voices and channels cleared, a private
 // heap of at most MAX_HEAP_BYTES, the module loaded from `source` / `size_or_module` (see
@@ -16,6 +18,10 @@
 // the heap gone and the reason in `error` (may be null). Caller's thread, nothing rendering.
 uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
                           uint32_t flags, LoadError* error);
+
+// The same for a module the library loaded, which the caller keeps until playback is
+// released: its records are only read, and its heap is not destroyed with the playback.
+void prepare_module_playback(PlayerState& player, const vantorell_module& module, uint32_t flags);
 
 // Destroys the heap with all module data, clears the statistics and the module name. Harmless
 // when nothing is loaded. Nothing may be rendering.

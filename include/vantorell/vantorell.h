@@ -17,7 +17,8 @@
  *
  * Errors. Every call that can fail returns a vantorell_status; VANTORELL_OK (0) is success.
  * vantorell_error() gives the reason of an object's last failure as one line of plain text.
- * A failed call changes nothing but that reason.
+ * A failed call changes nothing but that reason. Calls on a const module, which other
+ * threads may be using, leave their reason with the calling thread (vantorell_error(NULL)).
  *
  * Units. Frames are stereo frames at the player's output rate; times in ms are song time.
  * The 16-bit output is exactly what the built-in device player plays at 48000 Hz.
@@ -113,6 +114,60 @@ typedef struct vantorell_module_info {
 
 VANTORELL_API vantorell_status vantorell_module_get_info(const vantorell_module* module,
                                                          vantorell_module_info* info);
+
+/* The pattern played at order position `order` (below song_length). */
+VANTORELL_API vantorell_status vantorell_module_order(const vantorell_module* module,
+                                                      uint32_t order, uint32_t* pattern);
+
+/* Pattern `pattern`'s row count, and whether the file stored it empty (every cell blank). */
+VANTORELL_API vantorell_status vantorell_module_pattern(const vantorell_module* module,
+                                                        uint32_t pattern, uint32_t* rows,
+                                                        int* empty);
+
+/* Envelope bits of vantorell_instrument_info. */
+#define VANTORELL_ENVELOPE_ON 1
+#define VANTORELL_ENVELOPE_SUSTAIN 2
+#define VANTORELL_ENVELOPE_LOOP 4
+
+typedef struct vantorell_instrument_info {
+  char name[23];            /* as stored, zero-terminated */
+  uint32_t sample_count;    /* samples the file declares, 0..16 */
+  uint32_t volume_envelope; /* VANTORELL_ENVELOPE_* bits; 0 with fewer than 2 points */
+  uint32_t volume_points;
+  uint32_t panning_envelope;
+  uint32_t panning_points;
+  uint32_t fadeout; /* volume lost per tick after key-off, of 65536 */
+} vantorell_instrument_info;
+
+/* Instrument `instrument` (1..instrument_count). */
+VANTORELL_API vantorell_status vantorell_module_instrument(const vantorell_module* module,
+                                                           uint32_t instrument,
+                                                           vantorell_instrument_info* info);
+
+/* Loop types of vantorell_sample_info; any other value plays without a loop. */
+#define VANTORELL_LOOP_NONE 0
+#define VANTORELL_LOOP_FORWARD 1
+#define VANTORELL_LOOP_PINGPONG 2
+
+typedef struct vantorell_sample_info {
+  char name[23];        /* as stored, zero-terminated */
+  uint32_t length;      /* frames */
+  uint32_t loop_start;  /* frames */
+  uint32_t loop_length; /* frames */
+  uint32_t loop_type;   /* VANTORELL_LOOP_*, or the value stored */
+  uint32_t volume;      /* 0..64 */
+  uint32_t panning;     /* 0..255, 128 the centre */
+  int32_t finetune;     /* 1/128 semitone, as loaded */
+  int32_t relative_note;
+  int is_16bit; /* non-zero: stored as 16-bit frames */
+  int packed;   /* non-zero: stored 4-bit delta packed */
+} vantorell_sample_info;
+
+/* Sample `sample` (0..15) of instrument `instrument`; VANTORELL_ERROR_ARGUMENT when the
+ * instrument has no such sample. */
+VANTORELL_API vantorell_status vantorell_module_sample(const vantorell_module* module,
+                                                       uint32_t instrument, uint32_t sample,
+                                                       vantorell_sample_info* info);
 
 /* How long the song plays once from its start, found by replaying its flow (speeds, tempos,
  * jumps, breaks, pattern loops and delays) without mixing. */
