@@ -1,6 +1,6 @@
 # cmake --install: the public headers, both libraries, the CMake package (find_package(vantorell)
-# gives vantorell::vantorell, the shared library, and vantorell::vantorell_static), vantorell.pc
-# and, where they were built, the two programs.
+# gives vantorell::vantorell, the shared library, and vantorell::vantorell_static), vantorell.pc,
+# the licence and the library's page, and, where they were built, the two programs.
 include(CMakePackageConfigHelpers)
 
 set(VANTORELL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vantorell)
@@ -12,6 +12,9 @@ install(TARGETS vantorell_shared vantorell_static EXPORT vantorell-targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The licence goes with every copy.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/library.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(VANTORELL_PROGRAMS)
   install(TARGETS vantorell-play vantorell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
