@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "tests/player/full_replay_duration.h"
 #include "tests/support/loaded_player.h"
 #include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -373,3 +375,28 @@ TEST(SongDuration, ALowerCeilingCutsTheFlowOffThere) {
 }
 
 }  // namespace
+
+// The song clock, run tick by tick in no-loop mode, ends where the length pass says a song
+// that does not loop ends.
+TEST(SongDuration, EveryCorpusSongThatEndsEndsWhereTheNoLoopClockDoes) {
+  const char* corpus = std::getenv("VANTORELL_CORPUS");
+  if (!corpus || !std::filesystem::is_directory(corpus))
+    GTEST_SKIP() << "no corpus folder (VANTORELL_CORPUS)";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".xm") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::vector<uint8_t> bytes = read_file(entry.path().string());
+    auto player = std::make_unique<PlayerState>();
+    LoadError error{};
+    ASSERT_NE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
+        << error.text;
+    const SongDuration duration = song_duration(player->play.sequencer.song);
+    if (!duration.loops && !duration.capped) {
+      uint64_t clock_frames = 0;
+      while (clock_frames <= duration.frames && run_due_tick(player->play.sequencer, true))
+        clock_frames += player->play.sequencer.song.frames_per_tick;
+      EXPECT_EQ(clock_frames, duration.frames);
+    }
+    unload_module(*player);
+  }
+}
