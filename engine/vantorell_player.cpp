@@ -152,17 +152,21 @@ vantorell_status vantorell_player_create(const vantorell_module* module, uint32_
   if (!module) return fail(error, VANTORELL_ERROR_ARGUMENT, "no module given");
   if (rate < VANTORELL_MIN_RATE || rate > VANTORELL_MAX_RATE)
     return fail(error, VANTORELL_ERROR_ARGUMENT, "output rate outside 8000..192000 Hz");
-  auto* player = new (std::nothrow) vantorell_player{};
+  std::unique_ptr<vantorell_player> player(new (std::nothrow) vantorell_player{});
   if (!player) return fail(error, VANTORELL_ERROR_MEMORY, "out of memory");
   player->module = module;
   player->rate = rate;
   player->repeats = VANTORELL_PLAY_ONCE;
-  Song song = module->song;
-  song.output_rate = rate;
-  player->length = song_duration(song);
+  const vantorell_status status = guarded(error, [&] {
+    Song song = module->song;
+    song.output_rate = rate;
+    player->length = song_duration(song);
+    return VANTORELL_OK;
+  });
+  if (status != VANTORELL_OK) return status;
   restart(*player);
   succeed(error);
-  *out = player;
+  *out = player.release();
   return VANTORELL_OK;
 }
 
@@ -222,21 +226,29 @@ vantorell_status vantorell_player_seek_frame(vantorell_player* player, uint64_t 
 vantorell_status vantorell_player_seek_row(vantorell_player* player, int32_t order, int32_t row) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
   // The flow alone finds the row's first start; the frames before it are then rendered.
-  Song song = player->module->song;
-  song.output_rate = player->rate;
-  const FlowCells cells(song);
-  auto flow = std::make_unique<FlowState>();
-  start_flow(*flow, song);
+  // Only the search allocates, so a failure leaves the player where it stood.
   uint64_t frames = 0;
-  while (frames < player->length.frames && begin_flow_row(*flow)) {
-    if (flow->song.order == order && flow->song.row == row) {
-      seek_to(*player, frames);
-      return succeed(player->error);
+  bool found = false;
+  const vantorell_status status = guarded(player->error, [&] {
+    Song song = player->module->song;
+    song.output_rate = player->rate;
+    const FlowCells cells(song);
+    auto flow = std::make_unique<FlowState>();
+    start_flow(*flow, song);
+    while (frames < player->length.frames && begin_flow_row(*flow)) {
+      if (flow->song.order == order && flow->song.row == row) {
+        found = true;
+        break;
+      }
+      const FlowRow played = run_flow_row(*flow, cells);
+      frames += uint64_t{played.ticks} * std::max(flow->song.frames_per_tick, uint32_t{1});
     }
-    const FlowRow played = run_flow_row(*flow, cells);
-    frames += uint64_t{played.ticks} * std::max(flow->song.frames_per_tick, uint32_t{1});
-  }
-  return fail(player->error, VANTORELL_ERROR_POSITION, "the song never plays that row");
+    return VANTORELL_OK;
+  });
+  if (status != VANTORELL_OK) return status;
+  if (!found) return fail(player->error, VANTORELL_ERROR_POSITION, "the song never plays that row");
+  seek_to(*player, frames);
+  return succeed(player->error);
 }
 
 uint32_t vantorell_player_poll_events(vantorell_player* player, vantorell_event* events,

@@ -51,7 +51,8 @@ typedef enum vantorell_status {
   VANTORELL_ERROR_MODULE = -2,   /* not an XM module the loader accepts ("33 channels") */
   VANTORELL_ERROR_MEMORY = -3,   /* out of memory, or beyond the module size limit */
   VANTORELL_ERROR_IO = -4,       /* the file or stream could not be opened, read or seeked */
-  VANTORELL_ERROR_POSITION = -5  /* a seek to an order and row the song never plays */
+  VANTORELL_ERROR_POSITION = -5, /* a seek to an order and row the song never plays */
+  VANTORELL_ERROR_INTERNAL = -6  /* an unexpected failure inside the library (a fault of ours) */
 } vantorell_status;
 
 typedef struct vantorell_module vantorell_module;
