@@ -19,10 +19,15 @@ uint64_t repeat_frames(const SongDuration& length) {
   return length.frames > length.loop_frames ? length.frames - length.loop_frames : length.frames;
 }
 
-uint64_t end_frame_of(const vantorell_player& player) {
-  if (player.repeats == VANTORELL_REPEAT_FOREVER) return NO_END_FRAME;
-  if (player.length.capped) return player.length.frames;
-  return player.length.frames + uint64_t(player.repeats) * repeat_frames(player.length);
+// Once (or a song cut off by the length pass): where the length ends. With repeats the song
+// ends where it returns to its loop point once more than allowed, as the play sees it: later
+// passes may last longer or shorter than the first (a speed set inside the loop carries over).
+void set_end(vantorell_player& player) {
+  Play& play = player.play;
+  const bool forever = player.repeats == VANTORELL_REPEAT_FOREVER;
+  play.end_frame = forever || (player.repeats > 0 && !player.length.capped) ? NO_END_FRAME
+                                                                            : player.length.frames;
+  play.return_limit = forever ? UINT32_MAX : static_cast<uint32_t>(player.repeats);
 }
 
 // Back to the song's start, nothing rendered.
@@ -32,7 +37,11 @@ void restart(vantorell_player& player) {
   play.sequencer.song = player.module->song;
   play.sequencer.song.output_rate = player.rate;
   play_start(play);
-  play.end_frame = end_frame_of(player);
+  if (!player.length.capped) {
+    play.first_return_frame = player.length.frames;
+    play.pass_frames = repeat_frames(player.length);
+  }
+  set_end(player);
   play.muted = muted;
   player.block_read = 0;
   player.event_next = 0;
@@ -179,7 +188,7 @@ vantorell_status vantorell_player_set_repeats(vantorell_player* player, int32_t 
   if (repeats < VANTORELL_REPEAT_FOREVER)
     return fail(player->error, VANTORELL_ERROR_ARGUMENT, "repeats below -1");
   player->repeats = repeats;
-  player->play.end_frame = end_frame_of(*player);
+  set_end(*player);
   return succeed(player->error);
 }
 
@@ -207,12 +216,7 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
   position->tick = tick.tick;
   position->frame = player->frames_out;
   position->ms = player->frames_out * MS_PER_SECOND / player->rate;
-  const uint64_t once = player->length.frames;
-  position->repeat =
-      player->frames_out <= once
-          ? 0
-          : static_cast<uint32_t>(1 + (player->frames_out - 1 - once) /
-                                          std::max<uint64_t>(repeat_frames(player->length), 1));
+  position->repeat = tick.repeat;
   position->ended = play.ended && player->block_read == play.block_frames ? 1 : 0;
   return VANTORELL_OK;
 }

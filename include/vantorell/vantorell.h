@@ -206,9 +206,12 @@ VANTORELL_API void vantorell_player_free(vantorell_player* player);
 #define VANTORELL_PLAY_ONCE 0
 #define VANTORELL_REPEAT_FOREVER (-1)
 
-/* 0 (the default): the song ends where its length (vantorell_module_length) ends; N > 0: the
- * part it loops back to plays N more times (a song that ends by itself restarts at its restart
- * position); VANTORELL_REPEAT_FOREVER: it never ends. Counts from the song's start, so it may
+/* 0 (the default): the song ends where its length (vantorell_module_length) ends, which is
+ * where it first returns to its loop point (the row it goes back to, or for a song that ends by
+ * itself the restart position's row 0); N > 0: it plays on and ends where it returns to that
+ * point for the (N+1)-th time, so the part it loops back to plays exactly N more times however
+ * long each pass lasts (a speed or tempo set inside the loop carries over the return);
+ * VANTORELL_REPEAT_FOREVER: it never ends. Counts from the song's start, so it may
  * be changed at any time; a song already past the new end ends at the next render. */
 VANTORELL_API vantorell_status vantorell_player_set_repeats(vantorell_player* player,
                                                             int32_t repeats);
@@ -230,7 +233,7 @@ typedef struct vantorell_position {
   int32_t tick;    /* tick within the row, 0 = the row's first */
   uint64_t frame;  /* frames rendered since the song's start (seeks move it) */
   uint64_t ms;     /* frame in milliseconds, rounded down */
-  uint32_t repeat; /* times the song has looped back so far */
+  uint32_t repeat; /* returns to the loop point so far (VANTORELL_EVENT_LOOP) */
   int ended;       /* non-zero once the song has ended (see vantorell_player_set_repeats) */
 } vantorell_position;
 
@@ -256,7 +259,9 @@ VANTORELL_API vantorell_status vantorell_player_seek_frame(vantorell_player* pla
 /* Events inside the frames of the last render, oldest first. */
 typedef enum vantorell_event_kind {
   VANTORELL_EVENT_ROW = 1,  /* a row starts */
-  VANTORELL_EVENT_LOOP = 2, /* the row starting is the first of a pass back over played rows */
+  VANTORELL_EVENT_LOOP = 2, /* the song returns to its loop point: a repeat starts (see
+                               vantorell_player_set_repeats); never for a pattern loop (E6x)
+                               or any other jump back inside the song */
   VANTORELL_EVENT_END = 3   /* the song ends; nothing follows */
 } vantorell_event_kind;
 
