@@ -6,7 +6,7 @@ CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
 
-.PHONY: all deps build run test sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
+.PHONY: all deps build run test install-check sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
 
 all: build
 
@@ -23,6 +23,11 @@ run: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# The library as another program uses it: installed into a temporary prefix, the examples built
+# against it with find_package and with pkg-config, and run (scripts/check-install).
+install-check: build
+	scripts/check-install build/default
 
 sanitize: deps
 	cmake --preset sanitize >/dev/null
@@ -68,9 +73,9 @@ robust: build
 soak: build
 	build/default/tests/soak/vantorell-soak --hours $(SOAK_HOURS) --live-seconds $(SOAK_LIVE_SECONDS)
 
-# Every C++ file git knows, in whichever folders exist.
+# Every C and C++ file git knows, in whichever folders exist.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files '*.cpp' '*.h' '*.hpp' '*.c' | xargs clang-format -i
 
 clean:
 	rm -rf build

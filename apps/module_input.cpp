@@ -37,6 +37,12 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 
 }  // namespace
 
+vantorell::Module load_module_input(const ModuleInput& input) {
+  if (input.flags & PLAY_FROM_FILE)
+    return vantorell::Module::from_file(static_cast<const char*>(input.source));
+  return vantorell::Module::from_memory(input.source, input.size_or_module);
+}
+
 bool open_module_input(const Options& options, ModuleInput& input, std::string& reason) {
   if (options.builtin) {
     input.source = BUILTIN_MODULE;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/options.h"
+#include "vantorell/vantorell.hpp"
 
 struct ModuleInput {
   const void* source = nullptr;  // player_play's two arguments for `flags`
@@ -24,3 +25,7 @@ struct ModuleInput {
 // MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is larger; a file
 // that can seek is left for the loader to open (and to report on).
 bool open_module_input(const Options& options, ModuleInput& input, std::string& reason);
+
+// Loads the opened input through the library; an empty module, with the reason in
+// vantorell::last_load_error(), when the loader rejects it.
+vantorell::Module load_module_input(const ModuleInput& input);

@@ -1,7 +1,6 @@
 #include "apps/song_time.h"
 
 #include "platform/wave_out.h"
-#include "player/song_duration.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ std::string song_time_text(uint64_t frames) {
   return text;
 }
 
-void print_duration(std::FILE* out, const Song& song) {
-  const SongDuration duration = song_duration(song);
+void print_duration(std::FILE* out, const vantorell::Module& module) {
+  const vantorell_length duration = module.length(OUTPUT_RATE);
   const char* after = duration.capped  ? ", cut off (it did not end or repeat)"
                       : duration.loops ? ", then loops"
                                        : "";

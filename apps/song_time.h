@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "module/song.h"
+#include "vantorell/vantorell.hpp"
 
 // Output frames at 48 kHz as "m:ss.mmm" (hours too, "h:mm:ss.mmm", from an hour up).
 std::string song_time_text(uint64_t frames);
 
 // The song's duration line of --info: "duration: 3:12.480 (9239040 frames), then loops".
-void print_duration(std::FILE* out, const Song& song);
+void print_duration(std::FILE* out, const vantorell::Module& module);

@@ -18,10 +18,7 @@
 #include "apps/stop_signals.h"
 #include "apps/wav_writer.h"
 #include "platform/wave_out.h"
-#include "player/player.h"
-#include "player/prepare_playback.h"
-#include "player/render_block.h"
-#include "player/song_duration.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
@@ -29,6 +26,7 @@ namespace {
 constexpr auto PROGRESS_DELAY = std::chrono::milliseconds(500);
 constexpr auto PROGRESS_PERIOD = std::chrono::milliseconds(100);
 constexpr uint64_t PERCENT = 100;
+constexpr uint32_t RENDER_FRAMES = 4096;  // frames asked of the player at a time
 
 class Progress {
  public:
@@ -69,8 +67,8 @@ std::string write_failure(int error_number) {
          (error_number != 0 ? std::strerror(error_number) : "write error");
 }
 
-// Renders `frames` frames of the prepared song into `path`, which appears only once complete.
-int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE* err) {
+// Renders `frames` frames of the player's song into `path`, which appears only once complete.
+int render_wav(vantorell::Player& player, uint64_t frames, const char* path, std::FILE* err) {
   std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);  // outlives the stream's fclose
   StagedFile output;
   std::string reason;
@@ -82,15 +80,15 @@ int render_wav(PlayerState& player, uint64_t frames, const char* path, std::FILE
   bool written = write_wav_header(output.file, rewritable ? 0 : frames);
   int error_number = written ? 0 : errno;
   uint64_t done = 0;
+  std::vector<int16_t> block(OUTPUT_CHANNELS * RENDER_FRAMES);
   {
     Progress progress(err, frames == 0 ? 1 : frames);
     while (written && done < frames && stop_signal() == 0) {
-      const uint32_t block = player.next_block;
-      render_block(player);
       const uint64_t left = frames - done;
-      const uint32_t n = left < BLOCK_FRAMES ? static_cast<uint32_t>(left) : BLOCK_FRAMES;
-      written = write_wav_frames(output.file,
-                                 player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * block, n);
+      const uint32_t asked = left < RENDER_FRAMES ? static_cast<uint32_t>(left) : RENDER_FRAMES;
+      const uint32_t n = player.render(block.data(), asked);
+      if (n == 0) break;  // the song ended before the length asked for
+      written = write_wav_frames(output.file, block.data(), n);
       if (!written) error_number = errno;
       done += n;
       progress.update(done);
@@ -121,29 +119,25 @@ int wav_command(const Options& options, std::FILE* err) {
   std::string reason;
   if (!open_module_input(options, input, reason)) return report_failure(err, input.label, reason);
   const char* label = input.label;
-  const uint32_t flags = input.flags | (options.loop ? 0 : PLAY_NO_LOOP);
-  auto player = std::make_unique<PlayerState>();
-  LoadError error{};
-  if (!prepare_playback(*player, input.source, input.size_or_module, flags, &error))
-    return report_failure(err, label, error.text);
+  const vantorell::Module module = load_module_input(input);
+  if (!module) return report_failure(err, label, vantorell::last_load_error());
+  vantorell::Player player(module, OUTPUT_RATE);
+  if (!player) return report_failure(err, label, vantorell::last_load_error());
 
   uint64_t frames = 0;
   const uint64_t asked = static_cast<uint64_t>(std::llrint(options.seconds * OUTPUT_RATE));
   if (options.loop) {
+    player.set_repeats(VANTORELL_REPEAT_FOREVER);
     frames = asked;
   } else {
-    // A length asked for bounds the pass too (0 seconds: not given).
-    const uint64_t ceiling = options.seconds > 0 ? asked : MAX_DURATION_FRAMES;
-    frames = std::min(song_duration(player->sequencer.song, ceiling).frames, ceiling);
+    // A length asked for cuts the song short (0 seconds: not given).
+    const uint64_t length = module.length(OUTPUT_RATE).frames;
+    frames = options.seconds > 0 ? std::min(length, asked) : length;
   }
-  if (frames > MAX_WAV_FRAMES) {
-    unload_module(*player);
-    return report_failure(err, options.wav_file, too_long_reason());
-  }
+  if (frames > MAX_WAV_FRAMES) return report_failure(err, options.wav_file, too_long_reason());
   // Watched before the temporary file exists, so that no signal can leave it behind.
   stop_signals_watch();
-  const int status = render_wav(*player, frames, options.wav_file, err);
+  const int status = render_wav(player, frames, options.wav_file, err);
   stop_signals_restore();
-  unload_module(*player);
   return status;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "mixer/block_conversion.h"
-#include "player/player_state.h"
+#include "mixer/ring_layout.h"
 
 namespace {
 

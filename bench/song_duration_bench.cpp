@@ -8,9 +8,7 @@
 
 #include "module/effect_numbers.h"
 #include "module/xm_writer.h"
-#include "player/prepare_playback.h"
-#include "player/song_duration.h"
-#include "player/sources.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
@@ -44,14 +42,12 @@ XmModule nested_loops(uint16_t channels) {
 
 void measure(benchmark::State& state, const XmModule& module) {
   const std::vector<uint8_t> bytes = write_xm(module);
-  auto player = std::make_unique<PlayerState>();
-  LoadError error{};
-  if (!prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error)) {
-    state.SkipWithError(error.text);
+  const vantorell::Module loaded = vantorell::Module::from_memory(bytes.data(), bytes.size());
+  if (!loaded) {
+    state.SkipWithError(vantorell::last_load_error());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(song_duration(player->sequencer.song));
-  unload_module(*player);
+  for (auto _ : state) benchmark::DoNotOptimize(loaded.length());
 }
 
 void BM_DurationDayOfSpeed1Rows(benchmark::State& state) {

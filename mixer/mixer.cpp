@@ -104,7 +104,8 @@ bool set_up_ramp(Voice& voice) {
 // The loops a segment runs on: every frame through the single-frame loop with nothing skipped
 // (the reference), or a path's loops with its shortcuts: steady segments of silent voices only
 // advance, the boundary count and the ramp plan are skipped where their result is known.
-enum class Loops { REFERENCE, SCALAR, SSE2, AVX2 };
+// SKIP mixes nothing: it moves the positions and the ramps' factors exactly as the others do.
+enum class Loops { REFERENCE, SCALAR, SSE2, AVX2, SKIP };
 
 template <Loops LOOPS>
 void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
@@ -134,7 +135,14 @@ template <Loops LOOPS>
 void mix_ramp(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
               double& left_factor, double& right_factor, double left_increment,
               double right_increment) {
-  if constexpr (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
+  if constexpr (LOOPS == Loops::SKIP) {
+    // Frame after frame, as every loop moves the factors: the levels are rounded from them.
+    for (uint32_t k = 0; k < count; ++k) {
+      left_factor += left_increment;
+      right_factor += right_increment;
+    }
+    skip_frames(count, cursor);
+  } else if constexpr (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
     mix_frames_single(out, count, data, cursor, left_factor, right_factor, left_increment,
                       right_increment);
 #if defined(VANTORELL_MIX_AVX2)
@@ -190,7 +198,8 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
         voice.ramp_right_increment = 0.0f;
         voice.ramp_left_increment = 0.0f;
       }
-    } else if (!PLAIN && voice.left_target == 0 && voice.right_target == 0) {
+    } else if (LOOPS == Loops::SKIP ||
+               (!PLAIN && voice.left_target == 0 && voice.right_target == 0)) {
       // Both factors are 0: every frame would add 0 (the mix is never -0, which is all that
       // adding +0 could change).
       skip_frames(count, cursor);
@@ -202,7 +211,7 @@ void mix_segments(Voice& voice, MixFrame* out, uint32_t frames) {
     voice.position = static_cast<uint32_t>(cursor.position >> 32);
     voice.position_fraction = static_cast<uint32_t>(cursor.position);
     remaining -= count;
-    out += count;
+    if constexpr (LOOPS != Loops::SKIP) out += count;  // SKIP has no output, not even a pointer
     if (reaches_boundary) handle_loop_boundary(voice);
   }
 }
@@ -275,6 +284,11 @@ void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames) {
 
 void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
   mix_segments<Loops::REFERENCE>(voice, chunk, frames);
+}
+
+void advance_voices(Voice (&voices)[VOICE_COUNT], uint32_t frames) {
+  assert(frames >= 1 && frames <= BLOCK_FRAMES && "a chunk is 1..1024 frames, within one block");
+  mix_all<Loops::SKIP>(voices, nullptr, frames);
 }
 
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {

@@ -38,3 +38,7 @@ struct MixFrame {
 // Adds the next `frames` (1..1024) output frames of all 64 voices, voice 0 first, into
 // `chunk`, which the caller has cleared, and advances every voice by that many frames.
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames);
+
+// What mix_voices does to the voices over `frames` (1..1024) frames, bit for bit, without
+// mixing them: for moving a play on without its sound.
+void advance_voices(Voice (&voices)[VOICE_COUNT], uint32_t frames);

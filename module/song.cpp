@@ -10,9 +10,10 @@ int16_t empty_sample_frames[SAMPLE_PAD_FRAMES + SAMPLE_GUARD_FRAMES + SAMPLE_PAD
 
 }  // namespace
 
-Sample empty_sample = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, empty_sample_frames + SAMPLE_PAD_FRAMES};
+const Sample empty_sample = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, empty_sample_frames + SAMPLE_PAD_FRAMES, 0};
 
-Instrument empty_instrument = {};
+const Instrument empty_instrument = {};
 
 void* player_alloc(Heap* heap, size_t size) {
   assert(heap != nullptr && "module data comes from the player's heap, which must exist");
@@ -30,7 +31,7 @@ Sample* allocate_sample(Heap* heap, uint32_t length) {
   return sample;
 }
 
-Sample* find_sample(const Instrument& instrument, uint32_t note) {
+const Sample* find_sample(const Instrument& instrument, uint32_t note) {
   if (note >= SAMPLE_MAP_NOTES) return &empty_sample;
   const uint8_t index = instrument.sample_map[note];
   if (index >= MAX_INSTRUMENT_SAMPLES || !instrument.samples[index]) return &empty_sample;

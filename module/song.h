@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/wave_out.h"  // OUTPUT_RATE
+
 struct Heap;
 
 constexpr uint32_t MAX_CHANNELS = 32;
@@ -45,7 +47,7 @@ static_assert(sizeof(Cell) == 5);
 struct Pattern {
   uint16_t row_count;    // at least 1
   uint16_t packed_size;  // the file's packed size; 0 = every cell empty
-  Cell* cells;           // row_count x channel_count cells, row after row
+  const Cell* cells;     // row_count x channel_count cells, row after row
 };
 
 struct EnvelopePoint {
@@ -72,11 +74,19 @@ struct Sample {
   uint8_t loop_type;
   char name[INSTRUMENT_NAME_LENGTH + 1];  // shown by the command-line player only
   int16_t* data;  // length + SAMPLE_GUARD_FRAMES frames, padded on both sides (see above)
+  uint16_t slot;  // the sample's entry in a play's finetunes (sample_slot); 0 = empty_sample
 };
 
+// A play keeps each sample's finetune apart from the module, since E5x changes it while
+// playing: one entry per instrument sample, and entry 0 for empty_sample.
+constexpr uint32_t SAMPLE_SLOTS = 1 + 256 * MAX_INSTRUMENT_SAMPLES;
+constexpr uint16_t sample_slot(uint32_t instrument_number, uint32_t sample_index) {
+  return static_cast<uint16_t>(1 + (instrument_number - 1) * MAX_INSTRUMENT_SAMPLES + sample_index);
+}
+
 struct Instrument {
-  Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
-  uint8_t sample_map[SAMPLE_MAP_NOTES];     // sample number per 0-based note
+  const Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
+  uint8_t sample_map[SAMPLE_MAP_NOTES];           // sample number per 0-based note
   EnvelopePoint volume_envelope[MAX_ENVELOPE_POINTS];
   EnvelopePoint panning_envelope[MAX_ENVELOPE_POINTS];
   uint8_t volume_point_count;
@@ -100,10 +110,11 @@ struct Instrument {
 
 struct Song {
   // Header values.
-  Pattern* patterns;        // pattern_count records
-  Instrument* instruments;  // instrument_count records, or &empty_instrument when there are none
-  uint32_t channel_count;   // 1..MAX_CHANNELS
-  uint16_t song_length;     // 1..256
+  // The loaded records, read-only once loaded: every play of the module reads the same ones.
+  const Pattern* patterns;        // pattern_count records
+  const Instrument* instruments;  // instrument_count records, or &empty_instrument when none
+  uint32_t channel_count;         // 1..MAX_CHANNELS
+  uint16_t song_length;           // 1..256
   uint16_t restart_position;
   uint16_t pattern_count;
   uint16_t instrument_count;  // 0..255
@@ -124,17 +135,23 @@ struct Song {
   int32_t next_order;  // -1 = none
   int32_t next_row;    // -1 = none
   uint32_t elapsed_ms;
-  uint32_t elapsed_remainder;  // frames x 1000 not yet counted in elapsed_ms, below 48000
+  uint32_t elapsed_remainder;  // frames x 1000 not yet counted in elapsed_ms, below the output rate
   uint8_t global_volume_slide;
   uint32_t frames_per_tick;
+  uint32_t output_rate;  // output frames per second; 0 = OUTPUT_RATE
 };
 
-// Stands in wherever an instrument has no sample for a note: length 0, plays nothing.
-// Not const: effect E5x may set its finetune like any other sample's.
-extern Sample empty_sample;
+// The rate the song is played at.
+inline uint32_t output_rate_of(const Song& song) {
+  return song.output_rate != 0 ? song.output_rate : OUTPUT_RATE;
+}
+
+// Stands in wherever an instrument has no sample for a note: length 0, plays nothing. Its
+// finetune, like every sample's, changes only in a play's own finetunes.
+extern const Sample empty_sample;
 
 // Stands in for instrument 0 of a module without instruments: no samples, envelopes off.
-extern Instrument empty_instrument;
+extern const Instrument empty_instrument;
 
 // A zero-filled block from the player's private heap, or null when it is exhausted.
 void* player_alloc(Heap* heap, size_t size);
@@ -145,4 +162,4 @@ Sample* allocate_sample(Heap* heap, uint32_t length);
 
 // The instrument's sample for a 0-based note 0..95; empty_sample when the map entry is 16 or
 // more or the instrument has no such sample.
-Sample* find_sample(const Instrument& instrument, uint32_t note);
+const Sample* find_sample(const Instrument& instrument, uint32_t note);

@@ -26,10 +26,17 @@ struct FileSource {
   uint32_t system_reads = 0;  // reads asked of the system since the open
 };
 
+// A reader of the caller's own, behind a table the caller supplies (the library's callbacks).
+struct CustomSource {
+  const void* reader = nullptr;  // the caller's record of its callbacks
+  bool failed = false;           // a read or seek reported an error
+};
+
 // The state behind whichever table is in use; one instance per load.
 struct SourceState {
   MemorySource memory{};
   FileSource file{};
+  CustomSource custom{};
 };
 
 struct SourceTable {

@@ -53,6 +53,9 @@ uint32_t playing_block_stat(std::atomic<uint32_t> BlockStats::*field) {
   }
 }
 
+// The loaded song onwards: the ring pre-filled, the device started, the render thread.
+uint32_t start_output();
+
 }  // namespace
 
 PlayerState& player_instance() {
@@ -73,6 +76,24 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
   if (!prepare_playback(player, source, size_or_module, flags, &load_error))
     return fail(PlayerFailure::NOT_LOADED,
                 load_error.text[0] != '\0' ? load_error.text : "not a module");
+  return start_output();
+}
+
+uint32_t player_play_module(const vantorell_module* module, uint32_t flags) {
+  player_stop();
+  set_error(PlayerFailure::NONE, "");
+  if (!module) {
+    set_error(PlayerFailure::NO_SOURCE, "no module given");
+    return 0;
+  }
+  wave_out_open(&player.device);
+  prepare_module_playback(player, *module, flags);
+  return start_output();
+}
+
+namespace {
+
+uint32_t start_output() {
   player.song_frame_limit.store(end_after_frames, std::memory_order_relaxed);
 
   player.header.data = player.ring_buffer;
@@ -90,6 +111,8 @@ uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flag
   thread_raise_priority(thread);  // normal priority works too, with less slack
   return PLAYING;
 }
+
+}  // namespace
 
 void player_stop() {
   if (player.thread) {

@@ -9,6 +9,8 @@
 #include "mixer/block_conversion.h"  // UNITY_VOLUME_DIVISOR
 #include "player/sources.h"          // PLAY_FROM_MEMORY, PLAY_FROM_FILE
 
+struct vantorell_module;
+
 constexpr uint32_t PLAY_NO_LOOP = 8;  // end playback at the song's end instead of restarting
 constexpr uint32_t PLAY_PAUSED = 16;  // start paused
 
@@ -27,6 +29,10 @@ constexpr int32_t MAX_PLAYER_VOLUME = 64;
 // reason in player_error(). A no-loop song shorter than the ring still plays: the call
 // succeeds and playback ends by itself once the song has been heard.
 uint32_t player_play(const void* source, uintptr_t size_or_module, uint32_t flags);
+
+// The same for a module loaded through the library, which the caller keeps (and may go on
+// using on any thread) until player_stop has returned or playback has ended by itself.
+uint32_t player_play_module(const vantorell_module* module, uint32_t flags);
 
 // Ends the render thread (waiting for it), closes the device and frees the module.
 // Harmless when idle; also reclaims the thread and closes the (silent) device of a song that
@@ -56,6 +62,10 @@ uint32_t player_get_levels();
 
 // Song time in ms at the end of the block now heard; 0 when idle.
 uint32_t player_get_time();
+
+// player_get_position's word (and the block statistics'): order << 16 | row.
+constexpr uint32_t POSITION_ORDER_SHIFT = 16;
+constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
 
 // Order position << 16 | row playing at the end of the block now heard; 0 when idle.
 uint32_t player_get_position();

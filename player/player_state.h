@@ -1,20 +1,18 @@
-// The player's one state record: the song's world, the ring, the statistics and the words
+// The player's one state record: the song's play, the ring, the statistics and the words
 // shared with the render thread.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "engine/play.h"
 #include "mixer/ring_layout.h"
 #include "platform/wave_out.h"
-#include "sequencer/sequencer.h"
+#include "player/player.h"  // POSITION_ORDER_SHIFT, POSITION_ROW_MASK
 
 struct Heap;
 struct WaveOutDevice;
 
-// BlockStats::position: order << 16 | row.
-constexpr uint32_t POSITION_ORDER_SHIFT = 16;
-constexpr uint32_t POSITION_ROW_MASK = 0xFFFF;
 constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
 // Per-block statistics. Written by the rendering thread, read by the caller's thread.
@@ -25,21 +23,19 @@ struct BlockStats {
 };
 
 struct PlayerState {
-  Sequencer sequencer;   // song, channels, voices: touched only by the rendering thread
-  Heap* heap = nullptr;  // all module data; null when no module is loaded
-  uint8_t no_loop = 0;   // stop at the song's end instead of restarting
-
-  // Song end in no-loop mode: set by the song clock when the last row has played all its
-  // ticks; frames_rendered then stays at the frame (counted from the start) where it ends.
-  bool song_ended = false;
-  uint64_t frames_rendered = 0;  // output frames the song clock has run since the start
+  // The song's play: song, channels, voices and the block it renders, touched only by the
+  // rendering thread. play.ended is set at a no-loop song's end (the last row has played all
+  // its ticks) or at song_frame_limit; play.song_frames then stays at the frame (counted from
+  // the start) where it ends. play.no_loop: stop at the song's end instead of restarting.
+  Play play;
+  Heap* heap = nullptr;        // all module data; null when no module is loaded
+  bool borrowed_heap = false;  // the heap is a library module's, which its caller frees
 
   // Output.
   WaveOutDevice* device = nullptr;
   void* thread = nullptr;   // the render thread; null when none
   uint32_t next_block = 0;  // ring block render_block fills next
   int16_t ring_buffer[RING_FRAMES * 2] = {};
-  MixFrame mix_buffer[RING_FRAMES] = {};
   BlockStats block_stats[RING_BLOCKS] = {};
   WaveHeader header{};          // the ring as handed to the device
   uint32_t position_query = 0;  // the device's play position in bytes, as last read

@@ -3,20 +3,20 @@
 #include <cassert>
 #include <cstdio>
 
+#include "engine/play.h"
+#include "engine/public_records.h"
+#include "engine/song_clock.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/player.h"
-#include "player/song_clock.h"
 #include "player/sources.h"
 
 namespace {
 
-constexpr uint64_t UNIT_STEP = uint64_t{1} << 32;  // 1.0 in 32.32
-
 // Where the song ends and where that is heard start again with the ring's first frame.
 void reset_song_end(PlayerState& player) {
-  player.song_ended = false;
-  player.frames_rendered = 0;
+  player.play.ended = false;
+  player.play.song_frames = 0;
   player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
   player.output_frames = 0;
@@ -27,56 +27,65 @@ void reset_song_end(PlayerState& player) {
 
 }  // namespace
 
-uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
-                          uint32_t flags, LoadError* error) {
+namespace {
+
+// Everything before the load: what was playing gone, the flags, the song's end reset, voices
+// and channels cleared.
+void clear_playback(PlayerState& player, uint32_t flags) {
   assert(player.thread == nullptr && "a load replaces the song a render thread may be playing");
   unload_module(player);
-  player.no_loop = (flags & PLAY_NO_LOOP) != 0 ? 1 : 0;
+  player.play.no_loop = (flags & PLAY_NO_LOOP) != 0;
   player.paused.store(flags & PLAY_PAUSED, std::memory_order_relaxed);
   reset_song_end(player);
-
-  Sequencer& sequencer = player.sequencer;
+  Sequencer& sequencer = player.play.sequencer;
   // No voice may keep pointing into the heap of a module that is gone.
   for (Voice& voice : sequencer.voices) voice = Voice{};
   for (Channel& channel : sequencer.channels) channel = Channel{};
+}
+
+// Everything after the load: the volume and the song at its start.
+void start_playback(PlayerState& player) {
+  if (player.volume_divisor.load(std::memory_order_relaxed) == 0)
+    player.volume_divisor.store(UNITY_VOLUME_DIVISOR, std::memory_order_relaxed);
+  play_start(player.play);
+}
+
+}  // namespace
+
+uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
+                          uint32_t flags, LoadError* error) {
+  clear_playback(player, flags);
   player.heap = heap_create(MAX_HEAP_BYTES);
   if (!player.heap) {
     if (error) std::snprintf(error->text, sizeof error->text, "out of memory");
     return 0;
   }
-  if (!load_song(sequencer.song, player.heap, source, size_or_module, flags, error)) {
+  if (!load_song(player.play.sequencer.song, player.heap, source, size_or_module, flags, error)) {
     unload_module(player);
     return 0;
   }
-  if (player.volume_divisor.load(std::memory_order_relaxed) == 0)
-    player.volume_divisor.store(UNITY_VOLUME_DIVISOR, std::memory_order_relaxed);
-
-  start_sequencer(sequencer);
+  start_playback(player);
   return 1;
 }
 
-void start_sequencer(Sequencer& sequencer) {
-  for (Voice& voice : sequencer.voices) voice = Voice{};
-  for (Channel& channel : sequencer.channels) channel = Channel{};
-  Song& song = sequencer.song;
-  start_song_clock(song);
-  for (uint32_t k = 0; k < VOICE_COUNT; ++k) {
-    sequencer.voices[k].index = k;
-    sequencer.voices[k].step = UNIT_STEP;
-  }
-  for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
-    sequencer.channels[k].voice = &sequencer.voices[k];
+void prepare_module_playback(PlayerState& player, const vantorell_module& module, uint32_t flags) {
+  clear_playback(player, flags);
+  player.heap = module.heap;
+  player.borrowed_heap = true;
+  player.play.sequencer.song = module.song;
+  start_playback(player);
 }
 
 void unload_module(PlayerState& player) {
   if (!player.heap) return;
   Heap* heap = player.heap;
   player.heap = nullptr;
-  heap_destroy(heap);
+  if (!player.borrowed_heap) heap_destroy(heap);
+  player.borrowed_heap = false;
   player.play_block.store(0, std::memory_order_relaxed);
   for (BlockStats& stats : player.block_stats) {
     stats.levels.store(0, std::memory_order_relaxed);
     stats.time_ms.store(0, std::memory_order_relaxed);
   }
-  player.sequencer.song.name[0] = '\0';
+  player.play.sequencer.song.name[0] = '\0';
 }

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/play.h"
 #include "module/xm_loader.h"
 #include "player/player_state.h"
+
+struct vantorell_module;
 
 // Unloads what `player` held, then: no_loop and paused from `flags` (PLAY_NO_LOOP,
 // PLAY_PAUSED), the source table the flags choose, voices and channels cleared, a private
@@ -16,9 +19,9 @@
 uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t size_or_module,
                           uint32_t flags, LoadError* error);
 
-// Clears the voices and channels and puts a loaded song at its start: global volume, clock
-// start values, tempo, voice indexes and steps, channel k on voice k.
-void start_sequencer(Sequencer& sequencer);
+// The same for a module the library loaded, which the caller keeps until playback is
+// released: its records are only read, and its heap is not destroyed with the playback.
+void prepare_module_playback(PlayerState& player, const vantorell_module& module, uint32_t flags);
 
 // Destroys the heap with all module data, clears the statistics and the module name. Harmless
 // when nothing is loaded. Nothing may be rendering.

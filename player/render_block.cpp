@@ -4,34 +4,39 @@
 #include <cassert>
 
 #include "mixer/block_conversion.h"
-#include "player/song_clock.h"
 
 void render_block(PlayerState& player) {
   assert(player.next_block < RING_BLOCKS && "next_block names one of the ring's blocks");
-  const bool ended_before = player.song_ended;
-  const uint64_t song_frames_before = player.frames_rendered;
+  Play& play = player.play;
+  const bool ended_before = play.ended;
+  const uint64_t song_frames_before = play.song_frames;
   const uint32_t k = player.next_block;
-  MixFrame* part = player.mix_buffer + k * BLOCK_FRAMES;
-  std::fill(part, part + BLOCK_FRAMES, MixFrame{0.0f, 0.0f});
   if (player.paused.load(std::memory_order_relaxed) == 0) {
-    advance_song(player, part);
-    const Song& song = player.sequencer.song;
+    if (player.heap != nullptr) {
+      play.end_frame = player.song_frame_limit.load(std::memory_order_relaxed);
+      play_render_block(play);
+    } else {
+      std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
+    }
+    const Song& song = play.sequencer.song;
     // Release: a reader that sees these new stats also sees play_block moved past this block.
     player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_release);
     const uint32_t position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
                               (static_cast<uint32_t>(song.row) & POSITION_ROW_MASK);
     player.block_stats[k].position.store(position, std::memory_order_release);
+  } else {
+    std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
   }
   const uint32_t levels =
-      convert_block(part, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
+      convert_block(play.mix, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
                     player.volume_divisor.load(std::memory_order_relaxed));
   player.next_block = (k + 1) % RING_BLOCKS;
   player.block_stats[player.next_block].levels.store(levels, std::memory_order_release);
 
-  if (!ended_before && player.song_ended) {
+  if (!ended_before && play.ended) {
     // The song ran unpaused through this block up to its end, so the end lies as far into the
     // block as the song's own frame count moved.
-    player.end_output_frame = player.output_frames + (player.frames_rendered - song_frames_before);
+    player.end_output_frame = player.output_frames + (play.song_frames - song_frames_before);
   }
   player.output_frames += BLOCK_FRAMES;
   player.blocks_rendered.fetch_add(1, std::memory_order_release);

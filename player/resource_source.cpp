@@ -1,5 +1,5 @@
+#include "module/memory_source.h"
 #include "platform/resources.h"
-#include "player/memory_source.h"
 #include "player/sources.h"
 
 namespace {

@@ -14,7 +14,8 @@ struct RowEffectContext {
   uint8_t x;          // high nibble of p
   uint8_t y;          // low nibble of p
   const Instrument& instrument;
-  Sample& sample;  // the row's sample; E5x changes its finetune
+  const Sample& sample;  // the row's sample
+  int8_t& finetune;      // the play's finetune of it, which E5x changes
   int32_t row_start_period;
   int32_t row_start_volume;
   int32_t row_start_panning;
@@ -30,7 +31,8 @@ struct TickEffectContext {
   uint8_t x;
   uint8_t y;
   const Instrument& instrument;
-  Sample& sample;
+  const Sample& sample;
+  int8_t finetune;  // the play's finetune of the sample
 };
 
 using RowEffectHandler = void (*)(RowEffectContext& context);

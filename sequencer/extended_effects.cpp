@@ -34,9 +34,10 @@ void vibrato_control(RowEffectContext& context) {
   channel.waveforms = static_cast<uint8_t>((channel.waveforms & TREMOLO_CONTROL) | context.y);
 }
 
-// Changes the sample record itself, so every later note on it plays with the new finetune.
+// Changes the play's finetune of the sample, so every later note on it in this play plays
+// with the new finetune; the module's record stays as loaded.
 void set_finetune(RowEffectContext& context) {
-  context.sample.finetune = static_cast<int8_t>(context.y);
+  context.finetune = static_cast<int8_t>(context.y);
 }
 
 void pattern_loop(RowEffectContext& context) {

@@ -100,7 +100,7 @@ void tremor_step(Channel& channel) {
   }
 }
 
-void arpeggio_step(const Song& song, Channel& channel, const Sample& sample, uint8_t x, uint8_t y) {
+void arpeggio_step(const Song& song, Channel& channel, int32_t finetune, uint8_t x, uint8_t y) {
   channel.flags |= UPDATE_FREQUENCY;
   const int32_t step = song.tick % ARPEGGIO_STEPS;
   if (step == 0) return;
@@ -109,7 +109,7 @@ void arpeggio_step(const Song& song, Channel& channel, const Sample& sample, uin
     channel.period_offset = LINEAR_SEMITONE * semitones;
   } else {
     channel.period_offset =
-        amiga_period(channel.note + semitones, sample) - amiga_period(channel.note, sample);
+        amiga_period(channel.note + semitones, finetune) - amiga_period(channel.note, finetune);
   }
 }
 

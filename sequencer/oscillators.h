@@ -13,6 +13,6 @@ void tremolo_step(Channel& channel);
 // Opens or closes the tremor gate and counts on; sets UPDATE_VOLUME.
 void tremor_step(Channel& channel);
 // period_offset for this tick of the arpeggio with nibbles x and y; sets UPDATE_FREQUENCY.
-void arpeggio_step(const Song& song, Channel& channel, const Sample& sample, uint8_t x, uint8_t y);
+void arpeggio_step(const Song& song, Channel& channel, int32_t finetune, uint8_t x, uint8_t y);
 // Slides period towards portamento_target; sets UPDATE_FREQUENCY.
 void tone_portamento_step(Channel& channel);

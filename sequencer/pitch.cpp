@@ -42,8 +42,8 @@ int32_t plain_amiga_period(int64_t note) {
   return static_cast<int32_t>(std::nearbyint(period));
 }
 
-int32_t limit_frequency(double frequency) {
-  const double limited = std::clamp(frequency, double{MIN_FREQUENCY}, double{MAX_FREQUENCY});
+int32_t limit_frequency(double frequency, int32_t ceiling) {
+  const double limited = std::clamp(frequency, double{MIN_FREQUENCY}, static_cast<double>(ceiling));
   return static_cast<int32_t>(std::nearbyint(limited));
 }
 
@@ -54,21 +54,22 @@ int32_t period_frequency(const Song& song, int32_t period, int32_t period_offset
     // The offset enters with the sign opposite to the period's: positive raises the pitch.
     const int64_t distance = LINEAR_BASE_PERIOD - period + int64_t{period_offset};
     const double exponent = static_cast<double>(distance) * double{LINEAR_OCTAVE_RECIPROCAL};
-    return limit_frequency(PITCH_BASE * std::exp2(exponent) * double{LINEAR_SCALE});
+    return limit_frequency(PITCH_BASE * std::exp2(exponent) * double{LINEAR_SCALE},
+                           max_frequency(song));
   }
   const int64_t sum = int64_t{period} + period_offset;
-  if (sum == 0) return MAX_FREQUENCY;
+  const int32_t ceiling = max_frequency(song);
+  if (sum == 0) return ceiling;
   // Negative sums give negative frequencies, which the floor catches like tiny ones.
   const int64_t frequency = AMIGA_CLOCK / sum;
-  return static_cast<int32_t>(std::clamp<int64_t>(frequency, MIN_FREQUENCY, MAX_FREQUENCY));
+  return static_cast<int32_t>(std::clamp<int64_t>(frequency, MIN_FREQUENCY, ceiling));
 }
 
-uint64_t frequency_step(int32_t frequency) {
-  return (static_cast<uint64_t>(frequency) << STEP_FRACTION_BITS) / OUTPUT_RATE;
+uint64_t frequency_step(int32_t frequency, uint32_t rate) {
+  return (static_cast<uint64_t>(frequency) << STEP_FRACTION_BITS) / rate;
 }
 
-int32_t amiga_period(int32_t note, const Sample& sample) {
-  const int32_t finetune = sample.finetune;
+int32_t amiga_period(int32_t note, int32_t finetune) {
   const int64_t neighbour = finetune >= 0 ? int64_t{note} + 1 : int64_t{note} - 1;
   const int32_t base = plain_amiga_period(note);
   const int64_t span = int64_t{plain_amiga_period(neighbour)} - base;
@@ -76,9 +77,9 @@ int32_t amiga_period(int32_t note, const Sample& sample) {
   return static_cast<int32_t>(base + ((std::abs(finetune) * span) >> FINETUNE_BITS));
 }
 
-int32_t period_of_note(const Song& song, int32_t note, const Sample& sample) {
-  if (!(song.flags & LINEAR_FREQUENCIES)) return amiga_period(note, sample);
-  const int64_t period = LINEAR_TOP_PERIOD - int64_t{LINEAR_SEMITONE} * note -
-                         sample.finetune / LINEAR_FINETUNE_DIVISOR;
+int32_t period_of_note(const Song& song, int32_t note, int32_t finetune) {
+  if (!(song.flags & LINEAR_FREQUENCIES)) return amiga_period(note, finetune);
+  const int64_t period =
+      LINEAR_TOP_PERIOD - int64_t{LINEAR_SEMITONE} * note - finetune / LINEAR_FINETUNE_DIVISOR;
   return static_cast<int32_t>(std::clamp<int64_t>(period, INT32_MIN, INT32_MAX));
 }

@@ -41,7 +41,8 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c, b
     if (has_note) channel.pattern_note = cell.note - 1;
   }
   const Instrument& instrument = channel_instrument(song, channel);
-  Sample& sample = *find_sample(instrument, channel.pattern_note);
+  const Sample& sample = *find_sample(instrument, channel.pattern_note);
+  int8_t& finetune = finetune_of(sequencer, sample);
 
   const int32_t row_start_period = channel.period;
   const int32_t row_start_volume = channel.volume;
@@ -58,7 +59,7 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c, b
   if (has_note) {
     const int32_t note = static_cast<uint8_t>(cell.note + sample.relative_note) - 1;
     channel.note = static_cast<uint8_t>(note);
-    channel.note_period = period_of_note(song, note, sample);
+    channel.note_period = period_of_note(song, note, finetune);
     if (!portamento) channel.period = channel.note_period;
     channel.flags |= START_NOTE;
   }
@@ -76,16 +77,16 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c, b
     channel.fadeout_volume = std::max(channel.fadeout_volume - int32_t{instrument.fadeout}, 0);
 
   if (cell.effect >= 1 && cell.effect <= LAST_ROW_EFFECT)
-    run_row_effect(song, channel, cell, instrument, sample, row_start_period, row_start_volume,
-                   row_start_panning, jump_seen);
+    run_row_effect(song, channel, cell, instrument, sample, finetune, row_start_period,
+                   row_start_volume, row_start_panning, jump_seen);
   update_voice(song, channel, sample, instrument);
 }
 
 }  // namespace
 
 void run_row_effect(Song& song, Channel& channel, const Cell& cell, const Instrument& instrument,
-                    Sample& sample, int32_t row_start_period, int32_t row_start_volume,
-                    int32_t row_start_panning, bool& jump_seen) {
+                    const Sample& sample, int8_t& finetune, int32_t row_start_period,
+                    int32_t row_start_volume, int32_t row_start_panning, bool& jump_seen) {
   RowEffectContext context{song,
                            channel,
                            cell,
@@ -94,6 +95,7 @@ void run_row_effect(Song& song, Channel& channel, const Cell& cell, const Instru
                            low_nibble(cell.parameter),
                            instrument,
                            sample,
+                           finetune,
                            row_start_period,
                            row_start_volume,
                            row_start_panning,

@@ -18,8 +18,8 @@ const Pattern& process_row(Sequencer& sequencer);
 // the parameter and its two nibbles. The row-start values are the channel's period, volume
 // and panning before the row; `jump_seen` is shared by the channels of one row.
 void run_row_effect(Song& song, Channel& channel, const Cell& cell, const Instrument& instrument,
-                    Sample& sample, int32_t row_start_period, int32_t row_start_volume,
-                    int32_t row_start_panning, bool& jump_seen);
+                    const Sample& sample, int8_t& finetune, int32_t row_start_period,
+                    int32_t row_start_volume, int32_t row_start_panning, bool& jump_seen);
 
 // Restarts the channel's instrument from `sample`: volume and panning from the sample,
 // envelopes, fadeout, auto-vibrato and key-off from the start, oscillator phases as the

@@ -11,4 +11,13 @@ struct Sequencer {
   Song song;
   Channel channels[MAX_CHANNELS];
   Voice voices[VOICE_COUNT];
+  int8_t finetunes[SAMPLE_SLOTS];  // each sample's finetune in this play, by Sample::slot
 };
+
+// The play's finetune of `sample`, which E5x may change.
+inline int8_t& finetune_of(Sequencer& sequencer, const Sample& sample) {
+  return sequencer.finetunes[sample.slot < SAMPLE_SLOTS ? sample.slot : 0];
+}
+
+// Every sample's finetune as loaded, empty_sample's included.
+void reset_finetunes(Sequencer& sequencer);

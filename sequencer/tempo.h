@@ -12,7 +12,8 @@ constexpr uint32_t TEMPO_FRAMES = OUTPUT_RATE * 5 / 2;
 // Effect F: a parameter below it sets the speed, from it the tempo in BPM.
 constexpr uint8_t FIRST_TEMPO = 0x20;
 
-// frames_per_tick from a tempo in BPM; BPM 0 counts as 1.
+// frames_per_tick from a tempo in BPM at the song's output rate; BPM 0 counts as 1.
 inline void set_tempo(Song& song, uint32_t bpm) {
-  song.frames_per_tick = bpm != 0 ? TEMPO_FRAMES / bpm : TEMPO_FRAMES;
+  const uint32_t frames = output_rate_of(song) * 5 / 2;
+  song.frames_per_tick = bpm != 0 ? frames / bpm : frames;
 }

@@ -21,7 +21,7 @@ void no_tick_work(TickEffectContext&) {}
 
 void arpeggio(TickEffectContext& context) {
   if (context.parameter == 0) return;
-  arpeggio_step(context.song, context.channel, context.sample, context.x, context.y);
+  arpeggio_step(context.song, context.channel, context.finetune, context.x, context.y);
 }
 
 // Both slides drop the period offset, so a volume-column vibrato of the same tick is undone.

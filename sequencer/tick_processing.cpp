@@ -18,7 +18,7 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c) {
   Channel& channel = sequencer.channels[c];
   const Cell& cell = cell_at(song, pattern, song.row, c);
   const Instrument& instrument = channel_instrument(song, channel);
-  Sample& sample = *find_sample(instrument, channel.pattern_note);
+  const Sample& sample = *find_sample(instrument, channel.pattern_note);
 
   channel.volume_offset = 0;
   channel.period_offset = 0;
@@ -40,7 +40,8 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c) {
                               high_nibble(cell.parameter),
                               low_nibble(cell.parameter),
                               instrument,
-                              sample};
+                              sample,
+                              finetune_of(sequencer, sample)};
     TICK_EFFECT_HANDLERS[cell.effect](context);
   }
   update_voice(song, channel, sample, instrument);

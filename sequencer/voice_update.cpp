@@ -27,11 +27,6 @@ int32_t side_level(int32_t volume, int64_t share) {
   return static_cast<int32_t>(int64_t{volume} * share / MAX_PANNING);
 }
 
-void set_targets(Voice& voice) {
-  voice.right_target = side_level(voice.volume, voice.panning);
-  voice.left_target = side_level(voice.volume, int64_t{MAX_PANNING} - voice.panning);
-}
-
 // The outgoing note moves to the partner voice only in its settings; the sound itself stays
 // on `current`, whose targets drop to 0 so the mixer ramps it out.
 Voice& hand_over(Voice& current) {
@@ -99,11 +94,16 @@ void stop_voice(Voice& voice) {
 void update_frequency(const Song& song, Channel& channel) {
   // A zero sum has no frequency in Amiga mode; the voice keeps its step in both modes.
   if (int64_t{channel.period} + channel.period_offset == 0) return;
-  channel.voice->step =
-      frequency_step(period_frequency(song, channel.period, channel.period_offset));
+  channel.voice->step = frequency_step(
+      period_frequency(song, channel.period, channel.period_offset), output_rate_of(song));
 }
 
 }  // namespace
+
+void set_targets(Voice& voice) {
+  voice.right_target = side_level(voice.volume, voice.panning);
+  voice.left_target = side_level(voice.volume, int64_t{MAX_PANNING} - voice.panning);
+}
 
 void update_voice(const Song& song, Channel& channel, const Sample& sample,
                   const Instrument& instrument) {

@@ -18,13 +18,10 @@
 #include <vector>
 
 #include "platform/little_endian.h"
-#include "player/player.h"
-#include "player/prepare_playback.h"
-#include "player/song_clock.h"
-#include "player/song_duration.h"
 #include "tests/apps/pipe_feed.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
@@ -292,21 +289,12 @@ TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
     ++modules;
     const std::string path = entry.path().string();
     SCOPED_TRACE(path);
-    // The duration, and where the song clock's own no-loop end falls (ticks without mixing).
-    const std::vector<uint8_t> bytes = read_file(path);
-    auto player = std::make_unique<PlayerState>();
-    LoadError error{};
-    ASSERT_NE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
-        << error.text;
-    const SongDuration duration = song_duration(player->sequencer.song);
+    // The duration, as the library measures it (the song clock's own no-loop end is held to
+    // it by the song duration tests).
+    const vantorell::Module module = vantorell::Module::from_file(path.c_str());
+    ASSERT_TRUE(module) << vantorell::last_load_error();
+    const vantorell_length duration = module.length();
     EXPECT_FALSE(duration.capped);
-    if (!duration.loops) {
-      uint64_t clock_frames = 0;
-      while (clock_frames <= duration.frames && run_due_tick(player->sequencer, true))
-        clock_frames += player->sequencer.song.frames_per_tick;
-      EXPECT_EQ(clock_frames, duration.frames);
-    }
-    unload_module(*player);
 
     Options options;
     options.file = path.c_str();

@@ -1,31 +1,31 @@
 // libFuzzer entry: any bytes as a module from memory, as far as a player takes them: the load
 // (which must fail with a reason or give sound records), the song's length, and the first
-// blocks of sound. Each step's work is bounded, so an input that runs long is a finding.
+// frames of sound through the library. Each step's work is bounded, so an input that runs long
+// is a finding.
 #include <cstdlib>
-#include <memory>
+#include <vector>
 
-#include "player/player.h"
-#include "player/prepare_playback.h"
-#include "player/render_block.h"
-#include "player/song_duration.h"
 #include "tests/module/load_helpers.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
-constexpr int BLOCKS_RENDERED = 8;
+constexpr uint32_t FRAMES_RENDERED = 8 * 1024;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto player = std::make_unique<PlayerState>();
-  LoadError error{};
-  if (!prepare_playback(*player, data, size, PLAY_FROM_MEMORY | PLAY_NO_LOOP, &error)) {
-    if (error.text[0] == 0) std::abort();  // a refusal always says why
+  const LoadedModule records(std::vector<uint8_t>(data, data + size));
+  const vantorell::Module module = vantorell::Module::from_memory(data, size);
+  if (!module) {
+    if (records.status != 0) std::abort();                   // both loads agree
+    if (vantorell::last_load_error()[0] == 0) std::abort();  // a refusal always says why
     return 0;
   }
-  if (!check_records(player->sequencer.song).empty()) std::abort();
-  song_duration(player->sequencer.song);
-  for (int i = 0; i < BLOCKS_RENDERED; ++i) render_block(*player);
-  unload_module(*player);
+  if (records.status == 0 || !check_records(records.song).empty()) std::abort();
+  module.length();
+  vantorell::Player player(module);
+  std::vector<int16_t> out(2 * FRAMES_RENDERED);
+  player.render(out.data(), FRAMES_RENDERED);
   return 0;
 }

@@ -175,3 +175,29 @@ TEST(MixerFastPath, FastVoicesAcrossTinyLoopsReadOnlyTheirOwnFrames) {
 }
 
 }  // namespace
+
+// Seeking moves voices on without mixing them: the voices must end exactly as mixing leaves
+// them (positions, directions, ramps and the levels rounded at every segment's end).
+TEST(Mixer, AdvancingLeavesEveryVoiceAsMixingLeavesIt) {
+  RandomVoices random(20261226);
+  std::vector<MixFrame> mix(1024);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::unique_ptr<TestSample>> sounds;
+    Voice mixed[VOICE_COUNT];
+    Voice advanced[VOICE_COUNT];
+    for (uint32_t v = 0; v < VOICE_COUNT; ++v) {
+      sounds.push_back(random.sample(5000, 32767));
+      mixed[v] = random.one_in(5) ? Voice{} : random.voice(sounds.back()->sample, random.step());
+      advanced[v] = mixed[v];
+    }
+    for (int chunk = 0; chunk < 4; ++chunk) {
+      const uint32_t frames = random.chunk_frames();
+      std::fill(mix.begin(), mix.begin() + frames, MixFrame{0.0f, 0.0f});
+      mix_voices(mixed, mix.data(), frames);
+      advance_voices(advanced, frames);
+      for (uint32_t v = 0; v < VOICE_COUNT; ++v)
+        ASSERT_TRUE(same_voice(mixed[v], advanced[v]))
+            << "round " << round << ", chunk " << chunk << ", voice " << v;
+    }
+  }
+}

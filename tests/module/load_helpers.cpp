@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "module/memory_source.h"
 #include "platform/heap.h"
-#include "player/sources.h"
 
 LoadedModule::LoadedModule(const std::vector<uint8_t>& bytes, size_t max_heap_bytes)
     : heap(heap_create(max_heap_bytes)) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "load_helpers.h"
+#include "module/memory_source.h"
 #include "module/xm_writer.h"
 #include "platform/heap.h"
-#include "player/sources.h"
 #include "tests/support/module_builders.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/song_clock.h"
+#include "engine/song_duration.h"
 #include "module/effect_numbers.h"
 #include "player/prepare_playback.h"
-#include "player/song_clock.h"
-#include "player/song_duration.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/row_processing.h"
 #include "sequencer/tick_processing.h"
@@ -25,19 +25,13 @@ inline SongDuration full_replay_duration(const Song& song,
   start_sequencer(*sequencer);
   Song& flow = sequencer->song;
 
-  // E5x writes finetunes into the module's shared sample records: put them back at the end.
-  std::vector<std::pair<Sample*, int8_t>> finetunes{{&empty_sample, empty_sample.finetune}};
-  for (uint32_t i = 0; i < song.instrument_count; ++i)
-    for (Sample* sample : song.instruments[i].samples)
-      if (sample) finetunes.emplace_back(sample, sample->finetune);
-
   std::vector<size_t> first(song.song_length + 1, 0);
   for (uint32_t o = 0; o < song.song_length; ++o)
     first[o + 1] = first[o] + song.patterns[song.order_table[o]].row_count;
   std::vector<bool> played(first[song.song_length], false);
   std::set<std::vector<int64_t>> states;
 
-  SongDuration result{0, false, false};
+  SongDuration result{0, false, false, 0};
   for (uint64_t ticks = 1;; ++ticks) {
     if (flow.tick == 0) {
       if (!begin_row(flow)) break;
@@ -77,6 +71,5 @@ inline SongDuration full_replay_duration(const Song& song,
       break;
     }
   }
-  for (auto it = finetunes.rbegin(); it != finetunes.rend(); ++it) it->first->finetune = it->second;
   return result;
 }

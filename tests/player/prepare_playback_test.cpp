@@ -33,7 +33,7 @@ TEST(PlayerLoad, SongStartsAtItsBeginningWithEveryVoiceReady) {
   for (uint32_t k = 0; k < MAX_CHANNELS; ++k)
     EXPECT_EQ(loaded.sequencer.channels[k].voice, k < 3 ? &loaded.sequencer.voices[k] : nullptr);
   EXPECT_EQ(loaded.player->volume_divisor, 16);
-  EXPECT_FALSE(loaded.player->song_ended);
+  EXPECT_FALSE(loaded.player->play.ended);
 }
 
 struct FlagCase {
@@ -50,7 +50,7 @@ TEST(PlayerLoad, NoLoopAndPausedComeFromTheFlags) {
   for (const FlagCase& c : cases) {
     LoadedPlayer loaded(module_of_patterns({4}, {0}), c.flags);
     ASSERT_TRUE(loaded.loaded) << loaded.error.text;
-    EXPECT_EQ(loaded.player->no_loop, c.no_loop) << c.flags;
+    EXPECT_EQ(loaded.player->play.no_loop, c.no_loop) << c.flags;
     EXPECT_EQ(loaded.player->paused, c.paused) << c.flags;
   }
 }
@@ -58,12 +58,12 @@ TEST(PlayerLoad, NoLoopAndPausedComeFromTheFlags) {
 TEST(PlayerLoad, SecondLoadStartsAfreshFromTheFirstOnesPlay) {
   LoadedPlayer loaded(sounding_song(4, 6), PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
-  while (!loaded.player->song_ended) loaded.render(1);
+  while (!loaded.player->play.ended) loaded.render(1);
   ASSERT_NE(prepare_playback(*loaded.player, loaded.bytes.data(), loaded.bytes.size(),
                              PLAY_FROM_MEMORY, &loaded.error),
             0u);
-  EXPECT_FALSE(loaded.player->song_ended);
-  EXPECT_EQ(loaded.player->frames_rendered, 0u);
+  EXPECT_FALSE(loaded.player->play.ended);
+  EXPECT_EQ(loaded.player->play.song_frames, 0u);
   EXPECT_EQ(loaded.sequencer.voices[0].sample, nullptr);
   EXPECT_EQ(loaded.song.elapsed_ms, 0u);
 }
@@ -99,7 +99,7 @@ TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
   EXPECT_EQ(loaded.song.name[0], '\0');
   // Rendering without a module is silence and moves nothing.
   loaded.render(1);
-  EXPECT_EQ(loaded.player->frames_rendered, 0u);
+  EXPECT_EQ(loaded.player->play.song_frames, 0u);
 }
 
 }  // namespace

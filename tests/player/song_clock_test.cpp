@@ -1,6 +1,6 @@
 // The song clock: tick lengths, rows and orders, breaks, restarts, the no-loop end and the
 // song time, run through a loaded module.
-#include "player/song_clock.h"
+#include "engine/song_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -176,10 +176,10 @@ TEST(SongClock, NoLoopSongEndsAfterItsLastRowHasPlayedAllItsTicks) {
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   constexpr uint32_t song_frames = 2 * 2 * 960;  // 3 blocks and 768 frames
   loaded.render(3);
-  EXPECT_FALSE(loaded.player->song_ended);
+  EXPECT_FALSE(loaded.player->play.ended);
   loaded.render(1);
-  ASSERT_TRUE(loaded.player->song_ended);
-  EXPECT_EQ(loaded.player->frames_rendered, song_frames);
+  ASSERT_TRUE(loaded.player->play.ended);
+  EXPECT_EQ(loaded.player->play.song_frames, song_frames);
   EXPECT_EQ(loaded.song.elapsed_ms, song_frames * 1000 / 48000);
   const int16_t* last = loaded.ring_block(3);
   constexpr uint32_t end_in_block = song_frames % BLOCK_FRAMES;
@@ -193,7 +193,7 @@ TEST(SongClock, NoLoopSongEndsAfterItsLastRowHasPlayedAllItsTicks) {
   }
   // Nothing runs any more.
   loaded.render(1);
-  EXPECT_EQ(loaded.player->frames_rendered, song_frames);
+  EXPECT_EQ(loaded.player->play.song_frames, song_frames);
   EXPECT_EQ(loaded.song.elapsed_ms, song_frames * 1000 / 48000);
 }
 
@@ -201,21 +201,21 @@ TEST(SongClock, LoopingSongGoesOnPastItsEnd) {
   LoadedPlayer loaded(sounding_song(2, 2));
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   loaded.render(8);
-  EXPECT_FALSE(loaded.player->song_ended);
-  EXPECT_EQ(loaded.player->frames_rendered, 8u * BLOCK_FRAMES);
+  EXPECT_FALSE(loaded.player->play.ended);
+  EXPECT_EQ(loaded.player->play.song_frames, 8u * BLOCK_FRAMES);
 }
 
 TEST(SongClock, PausedBlocksAreSilentAndTheSongStandsStill) {
   LoadedPlayer loaded(sounding_song(4, 6), PLAY_PAUSED);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   loaded.render(2);
-  EXPECT_EQ(loaded.player->frames_rendered, 0u);
+  EXPECT_EQ(loaded.player->play.song_frames, 0u);
   for (uint32_t i = 0; i < 2 * BLOCK_FRAMES; ++i) ASSERT_EQ(loaded.ring_block(0)[i], 0);
   loaded.player->paused.store(0);
   loaded.render(1);
   EXPECT_EQ(loaded.song.order, 0);
   EXPECT_EQ(loaded.song.row, 0);
-  EXPECT_EQ(loaded.player->frames_rendered, BLOCK_FRAMES);
+  EXPECT_EQ(loaded.player->play.song_frames, BLOCK_FRAMES);
 }
 
 }  // namespace

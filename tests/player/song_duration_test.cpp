@@ -1,9 +1,10 @@
 // The song's duration: its flow replayed row by row, up to its end or its first repeat.
-#include "player/song_duration.h"
+#include "engine/song_duration.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "tests/player/full_replay_duration.h"
 #include "tests/support/loaded_player.h"
 #include "tests/support/module_builders.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -140,8 +142,8 @@ TEST(SongDuration, EqualsTheFrameWhereANoLoopRenderEnds) {
   LoadedPlayer loaded(module, PLAY_NO_LOOP);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
   const SongDuration duration = song_duration(loaded.song);
-  while (!loaded.player->song_ended) loaded.render(1);
-  EXPECT_EQ(loaded.player->frames_rendered, duration.frames);
+  while (!loaded.player->play.ended) loaded.render(1);
+  EXPECT_EQ(loaded.player->play.song_frames, duration.frames);
   EXPECT_EQ(duration.frames, (8 * 3 + 3) * (120000 / 97));
 }
 
@@ -160,9 +162,24 @@ TEST(SongDuration, LeavesTheSongAndItsSamplesAsTheyWere) {
   EXPECT_EQ(loaded.song.next_order, 0);
   EXPECT_EQ(loaded.song.next_row, 0);
   EXPECT_EQ(loaded.sequencer.voices[0].sample, nullptr);
-  // Played for real, the row does change the sample.
+  // Played for real, the row changes the play's finetune, never the module's sample.
   loaded.render(1);
-  EXPECT_NE(sample.finetune, -16);
+  EXPECT_EQ(finetune_of(loaded.sequencer, sample), 7);
+  EXPECT_EQ(sample.finetune, -16);
+}
+
+TEST(SongDuration, ANewPlayStartsFromTheLoadedFinetunesTheEmptySamplesToo) {
+  // No instruments: the note plays the empty sample, whose finetune E5F sets.
+  XmModule module = module_of_patterns({4}, {0}, 2);
+  module.patterns[0].at(0, 0) = {49, 0, 0, EFFECT_EXTENDED, 0x5F};
+  for (int play = 0; play < 2; ++play) {
+    LoadedPlayer loaded(module);
+    ASSERT_TRUE(loaded.loaded) << loaded.error.text;
+    EXPECT_EQ(finetune_of(loaded.sequencer, empty_sample), 0) << "play " << play;
+    loaded.render(1);
+    EXPECT_EQ(finetune_of(loaded.sequencer, empty_sample), 15) << "play " << play;
+  }
+  EXPECT_EQ(empty_sample.finetune, 0);
 }
 
 TEST(SongDuration, FlowThatNeverRepeatsIsCutOffAfterADay) {
@@ -276,8 +293,8 @@ TEST(SongDuration, FlowPassEqualsTheFullReplayOnRealModules) {
     LoadError error{};
     ASSERT_TRUE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error))
         << entry.path() << ": " << error.text;
-    const SongDuration expected = full_replay_duration(player->sequencer.song);
-    const SongDuration got = song_duration(player->sequencer.song);
+    const SongDuration expected = full_replay_duration(player->play.sequencer.song);
+    const SongDuration got = song_duration(player->play.sequencer.song);
     EXPECT_EQ(got.frames, expected.frames) << entry.path();
     EXPECT_EQ(got.loops, expected.loops) << entry.path();
     EXPECT_EQ(got.capped, expected.capped) << entry.path();
@@ -358,3 +375,28 @@ TEST(SongDuration, ALowerCeilingCutsTheFlowOffThere) {
 }
 
 }  // namespace
+
+// The song clock, run tick by tick in no-loop mode, ends where the length pass says a song
+// that does not loop ends.
+TEST(SongDuration, EveryCorpusSongThatEndsEndsWhereTheNoLoopClockDoes) {
+  const char* corpus = std::getenv("VANTORELL_CORPUS");
+  if (!corpus || !std::filesystem::is_directory(corpus))
+    GTEST_SKIP() << "no corpus folder (VANTORELL_CORPUS)";
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".xm") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::vector<uint8_t> bytes = read_file(entry.path().string());
+    auto player = std::make_unique<PlayerState>();
+    LoadError error{};
+    ASSERT_NE(prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error), 0u)
+        << error.text;
+    const SongDuration duration = song_duration(player->play.sequencer.song);
+    if (!duration.loops && !duration.capped) {
+      uint64_t clock_frames = 0;
+      while (clock_frames <= duration.frames && run_due_tick(player->play.sequencer, true))
+        clock_frames += player->play.sequencer.song.frames_per_tick;
+      EXPECT_EQ(clock_frames, duration.frames);
+    }
+    unload_module(*player);
+  }
+}

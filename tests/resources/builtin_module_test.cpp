@@ -8,8 +8,8 @@
 #include "module/effect_numbers.h"
 #include "module/song.h"
 #include "platform/wave_out.h"
-#include "player/song_duration.h"
 #include "tests/module/load_helpers.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
@@ -121,7 +121,9 @@ TEST_F(BuiltinModule, UsesTheEffectsOfASmallTrackerTune) {
 TEST_F(BuiltinModule, LastsOneToThreeMinutesAndLoopsToItsRestartPosition) {
   ASSERT_NE(module.status, 0u) << module.error.text;
   const Song& song = module.song;
-  const SongDuration duration = song_duration(song);
+  const vantorell::Module playable =
+      vantorell::Module::from_memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
+  const vantorell_length duration = playable.length();
   EXPECT_TRUE(duration.loops);
   EXPECT_FALSE(duration.capped);
   EXPECT_GE(duration.frames, MIN_SECONDS * OUTPUT_RATE);

@@ -17,4 +17,13 @@ echo '#include "module/b.h"' > "$planted/module/a.h"
 echo '#include "module/a.h"' > "$planted/module/b.h"
 out=$("$check" "$planted" 2>&1) && { echo "an include loop passed"; exit 1; }
 grep -q 'include loop' <<<"$out" || { echo "unexpected: $out"; exit 1; }
+rm "$planted/module/a.h" "$planted/module/b.h"
+mkdir -p "$planted/apps" "$planted/engine" "$planted/tests/apps"
+echo '#pragma once' > "$planted/engine/play.h"
+echo '#include "player/player.h"' > "$planted/apps/fine.cpp"
+echo '#include "engine/play.h"' > "$planted/tests/apps/reaches.cpp"
+out=$("$check" "$planted" 2>&1) && { echo "a test reaching into the engine passed"; exit 1; }
+grep -q 'tests/apps/reaches.cpp: includes engine/play.h, internal to engine/' <<<"$out" ||
+  { echo "unexpected: $out"; exit 1; }
+grep -q 'apps/fine.cpp' <<<"$out" && { echo "the device player's interface was refused: $out"; exit 1; }
 echo "layer check: passes on the tree, fails on planted faults"

@@ -17,6 +17,7 @@ struct EffectBench {
   Cell cell{};
   Instrument instrument{};
   Sample sample{};
+  int8_t finetune = 0;  // the play's finetune of `sample`, which E5x sets
   bool jump_seen = false;
   int32_t row_start_period = 0;
   int32_t row_start_volume = 0;
@@ -41,8 +42,8 @@ struct EffectBench {
   void row(uint8_t effect, uint8_t parameter, uint32_t k = 0) {
     cell.effect = effect;
     cell.parameter = parameter;
-    run_row_effect(song, channel(k), cell, instrument, sample, row_start_period, row_start_volume,
-                   row_start_panning, jump_seen);
+    run_row_effect(song, channel(k), cell, instrument, sample, finetune, row_start_period,
+                   row_start_volume, row_start_panning, jump_seen);
   }
 
   // Effect 0..0x1D at a later tick.
@@ -51,8 +52,8 @@ struct EffectBench {
     cell.parameter = parameter;
     song.tick = tick;
     TickEffectContext context{
-        song,       channel(k), cell, parameter, high_nibble(parameter), low_nibble(parameter),
-        instrument, sample};
+        song,       channel(k), cell,    parameter, high_nibble(parameter), low_nibble(parameter),
+        instrument, sample,     finetune};
     TICK_EFFECT_HANDLERS[effect](context);
   }
 };

@@ -208,7 +208,7 @@ TEST(Arpeggio, LinearStepsInSemitonesAndRestsOnEveryThirdTick) {
   for (int32_t tick = 1; tick < 7; ++tick) {
     Channel channel{};
     song.tick = tick;
-    arpeggio_step(song, channel, sample, 3, 7);
+    arpeggio_step(song, channel, sample.finetune, 3, 7);
     EXPECT_EQ(channel.period_offset, expected[tick]) << "tick " << tick;
     EXPECT_EQ(channel.flags, UPDATE_FREQUENCY);
   }
@@ -243,11 +243,11 @@ TEST_P(AmigaArpeggio, FollowsTheFinetunedPeriods) {
   Channel channel{};
   channel.note = 48;
   song.tick = 1;  // the x step
-  arpeggio_step(song, channel, sample, c.semitones, 0);
+  arpeggio_step(song, channel, sample.finetune, c.semitones, 0);
   EXPECT_EQ(channel.period_offset, c.offset);
   channel.period_offset = 0;
   song.tick = 5;  // the y step
-  arpeggio_step(song, channel, sample, 0, c.semitones);
+  arpeggio_step(song, channel, sample.finetune, 0, c.semitones);
   EXPECT_EQ(channel.period_offset, c.offset);
 }
 

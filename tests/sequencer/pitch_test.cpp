@@ -39,8 +39,8 @@ class AmigaFinetune : public testing::TestWithParam<FinetuneCase> {};
 TEST_P(AmigaFinetune, InterpolatesTowardsTheNeighbourNote) {
   Sample sample{};
   sample.finetune = GetParam().finetune;
-  EXPECT_EQ(amiga_period(48, sample), GetParam().period);
-  EXPECT_EQ(period_of_note(song_with(0), 48, sample), GetParam().period);
+  EXPECT_EQ(amiga_period(48, sample.finetune), GetParam().period);
+  EXPECT_EQ(period_of_note(song_with(0), 48, sample.finetune), GetParam().period);
 }
 
 INSTANTIATE_TEST_SUITE_P(Note48, AmigaFinetune, testing::ValuesIn(FINETUNE_CASES));
@@ -64,7 +64,7 @@ constexpr std::array<AmigaNoteCase, 6> AMIGA_NOTE_CASES{{
 class AmigaNote : public testing::TestWithParam<AmigaNoteCase> {};
 
 TEST_P(AmigaNote, OctavesHalveThePeriod) {
-  EXPECT_EQ(amiga_period(GetParam().note, Sample{}), GetParam().period);
+  EXPECT_EQ(amiga_period(GetParam().note, 0), GetParam().period);
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, AmigaNote, testing::ValuesIn(AMIGA_NOTE_CASES));
@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(Notes, AmigaNote, testing::ValuesIn(AMIGA_NOTE_CASES));
 TEST(AmigaPeriod, ExtremeNotesStayInRange) {
   Sample sample{};
   sample.finetune = -128;
-  EXPECT_EQ(amiga_period(INT32_MAX, sample), 0);
-  EXPECT_EQ(amiga_period(INT32_MIN, sample), 1 << 30);
-  EXPECT_EQ(amiga_period(254, Sample{}), 0);
+  EXPECT_EQ(amiga_period(INT32_MAX, sample.finetune), 0);
+  EXPECT_EQ(amiga_period(INT32_MIN, sample.finetune), 1 << 30);
+  EXPECT_EQ(amiga_period(254, 0), 0);
 }
 
 struct LinearNoteCase {
@@ -98,7 +98,7 @@ class LinearPeriod : public testing::TestWithParam<LinearNoteCase> {};
 TEST_P(LinearPeriod, SixtyFourUnitsPerSemitone) {
   Sample sample{};
   sample.finetune = GetParam().finetune;
-  EXPECT_EQ(period_of_note(song_with(LINEAR_FREQUENCIES), GetParam().note, sample),
+  EXPECT_EQ(period_of_note(song_with(LINEAR_FREQUENCIES), GetParam().note, sample.finetune),
             GetParam().period);
 }
 
@@ -163,7 +163,7 @@ TEST_P(ReferencePitch, NoteFortyEightThroughTheVoiceStep) {
   Voice voice{};
   Channel channel{};
   channel.voice = &voice;
-  channel.period = period_of_note(song, 48, sample);
+  channel.period = period_of_note(song, 48, sample.finetune);
   update_voice(song, channel, sample, instrument);
   EXPECT_EQ(voice.step, step_of(GetParam().frequency));
   EXPECT_EQ(voice.step >> 32, 0u);

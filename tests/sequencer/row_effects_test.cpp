@@ -330,7 +330,7 @@ TEST(RowEffects, StoredParametersAndZeroMemories) {
   bench.row(EFFECT_EXTENDED, 0x8F);
   EXPECT_EQ(channel.panning, 0xF0);
   bench.row(EFFECT_EXTENDED, 0x5B);
-  EXPECT_EQ(bench.sample.finetune, 11);
+  EXPECT_EQ(bench.finetune, 11);
   bench.row(EFFECT_SET_VOLUME, 0xFF);
   EXPECT_EQ(channel.volume, 0xFF);
 }

@@ -82,7 +82,7 @@ int soak_offline(double hours, uint64_t part_frames) {
         render_block(*player);
         ++blocks;
         const uint64_t rendered = blocks * BLOCK_FRAMES;
-        if (player->frames_rendered != rendered ||
+        if (player->play.song_frames != rendered ||
             player->block_stats[block].time_ms.load() != rendered * MS_PER_SECOND / OUTPUT_RATE)
           ++mismatches;
         offset = 0;
@@ -104,7 +104,7 @@ int soak_offline(double hours, uint64_t part_frames) {
     std::printf("part %llu: %.3f h written, song time %u ms, %ld KiB resident\n",
                 static_cast<unsigned long long>(parts),
                 static_cast<double>(done) / OUTPUT_RATE / SECONDS_PER_HOUR,
-                player->sequencer.song.elapsed_ms, memory);
+                player->play.sequencer.song.elapsed_ms, memory);
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/song_clock.h"
 #include "module/xm_writer.h"
 #include "player/player.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
-#include "player/song_clock.h"
 
 struct SongPosition {
   int32_t order;
@@ -22,7 +22,7 @@ struct SongPosition {
 struct LoadedPlayer {
   std::vector<uint8_t> bytes;
   std::unique_ptr<PlayerState> player = std::make_unique<PlayerState>();
-  Sequencer& sequencer = player->sequencer;
+  Sequencer& sequencer = player->play.sequencer;
   Song& song = sequencer.song;
   LoadError error{};
   bool loaded = false;
@@ -41,7 +41,7 @@ struct LoadedPlayer {
     std::vector<SongPosition> starts;
     while (starts.size() < count) {
       const bool row_start = song.tick == 0;
-      if (!run_due_tick(sequencer, player->no_loop != 0)) break;
+      if (!run_due_tick(sequencer, player->play.no_loop != 0)) break;
       if (row_start) starts.push_back({song.order, song.row});
     }
     return starts;

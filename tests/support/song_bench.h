@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/song_clock.h"
 #include "module/xm_loader.h"
 #include "module/xm_writer.h"
 #include "platform/heap.h"
 #include "player/load_song.h"
 #include "player/prepare_playback.h"
-#include "player/song_clock.h"
 #include "player/sources.h"
 #include "sequencer/sequencer.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "player/player_state.h"
+#include "sequencer/sequencer.h"
 
 // A next_order past every order position: the song ends at the next row start (no-loop mode,
 // once the last row has played all its ticks).
@@ -14,12 +14,8 @@ constexpr int32_t SONG_END_ORDER = 1 << 16;
 // full global volume, no time elapsed.
 void start_song_clock(Song& song);
 
-// Runs the song over the BLOCK_FRAMES frames at `part` (cleared by the caller), mixing into
-// them. In no-loop mode, once the last row has played all its ticks, and in any mode once the
-// song has run song_frame_limit frames, sets song_ended (frames_rendered then stays where the
-// song ended) and leaves the rest of the part silent; later calls then do nothing. Nothing
-// happens either while no module is loaded (no heap). Rendering thread only; allocates nothing.
-void advance_song(PlayerState& player, MixFrame* part);
+// Song time counted exactly: frames x 1000 / rate with the remainder carried.
+void count_elapsed(Song& song, uint32_t frames);
 
 // The pieces of a due tick, for the clock and for whatever replays the song's flow without
 // mixing it. A due tick at tick 0 is: begin_row, process_row, plan_next_row, count_tick;

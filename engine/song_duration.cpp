@@ -1,11 +1,11 @@
-#include "player/song_duration.h"
+#include "engine/song_duration.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "player/song_flow.h"
+#include "engine/song_flow.h"
 
 namespace {
 
@@ -17,22 +17,30 @@ class PlayedRows {
   explicit PlayedRows(const Song& song) : first_(song.song_length + 1, 0) {
     for (uint32_t o = 0; o < song.song_length; ++o)
       first_[o + 1] = first_[o] + song.patterns[song.order_table[o]].row_count;
-    played_.assign(first_[song.song_length], false);
+    played_.assign(first_[song.song_length], NOT_PLAYED);
   }
-  // Marks the row; false when it had been played already.
-  bool mark(int32_t order, int32_t row) {
+  // Marks the row as starting at `frame`; false when it had been played already.
+  bool mark(int32_t order, int32_t row, uint64_t frame) {
     const size_t i = first_[order] + row;
-    if (played_[i]) return false;
-    played_[i] = true;
+    if (played_[i] != NOT_PLAYED) return false;
+    played_[i] = frame;
     return true;
   }
   void forget(int32_t order, int32_t first_row, int32_t last_row) {
-    for (int32_t r = first_row; r <= last_row; ++r) played_[first_[order] + r] = false;
+    for (int32_t r = first_row; r <= last_row; ++r) played_[first_[order] + r] = NOT_PLAYED;
+  }
+  // The frame the row first started at (since it was last forgotten), if it has been played.
+  std::optional<uint64_t> first_frame(int32_t order, int32_t row) const {
+    if (order < 0 || static_cast<size_t>(order) + 1 >= first_.size()) return std::nullopt;
+    const size_t i = first_[order] + row;
+    if (row < 0 || i >= first_[order + 1] || played_[i] == NOT_PLAYED) return std::nullopt;
+    return played_[i];
   }
 
  private:
-  std::vector<size_t> first_;  // index of each order's row 0
-  std::vector<bool> played_;
+  static constexpr uint64_t NOT_PLAYED = UINT64_MAX;
+  std::vector<size_t> first_;     // index of each order's row 0
+  std::vector<uint64_t> played_;  // the frame each row started at, or NOT_PLAYED
 };
 
 // Watches the row starts of one walk for a state seen before, keeping a single saved state
@@ -84,8 +92,9 @@ struct FlowWalk {
 };
 
 struct Repeat {
-  uint64_t index;   // the first row start whose state came before
-  uint64_t frames;  // frames before it
+  uint64_t index;        // the first row start whose state came before
+  uint64_t frames;       // frames before it
+  uint64_t loop_frames;  // frames before that state's first time
 };
 
 // The first row start whose state came before, on a walk that circles `period` row starts
@@ -101,7 +110,7 @@ Repeat circle_start(const Song& song, const FlowCells& cells, uint64_t period) {
     behind.step(cells);
     ahead.step(cells);
   }
-  return {ahead.index, ahead.frames};
+  return {ahead.index, ahead.frames, behind.frames};
 }
 
 // The first row start at or before `last` whose whole flow state has been seen before, if any,
@@ -127,7 +136,8 @@ std::optional<Repeat> repeat_up_to(const Song& song, const FlowCells& cells,
 
 SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
                            const std::atomic<bool>* cancel) {
-  const uint64_t ceiling = std::min(frame_ceiling, MAX_DURATION_FRAMES);
+  const uint64_t day = MAX_DURATION_FRAMES / OUTPUT_RATE * output_rate_of(song);
+  const uint64_t ceiling = std::min(frame_ceiling, day);
   const FlowCells cells(song);
   PlayedRows played(song);
   RepeatWatch watch;
@@ -135,20 +145,27 @@ SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
   start_flow(state, song);
   Song& flow = state.song;
 
-  SongDuration result{0, false, false};
+  SongDuration result{0, false, false, 0};
   uint64_t ticks = 0;
   bool forgot = false;  // a state can come round again unseen only through forgotten rows
   uint64_t row_index = 0;
   for (;; ++row_index) {
-    if (!begin_flow_row(state)) return result;
+    if (!begin_flow_row(state)) {
+      // Ended: a repeat would start again at the restart position.
+      const int32_t restart = song.restart_position < song.song_length ? song.restart_position : 0;
+      result.loop_frames = played.first_frame(restart, 0).value_or(0);
+      return result;
+    }
     if (cancel && row_index % CANCEL_CHECK_ROWS == 0 && cancel->load(std::memory_order_relaxed))
       return result;
     if (watch.seen_again(state, row_index)) {
       // The watch may see it late: the walk from the start finds the first repeat.
-      return {circle_start(song, cells, watch.period()).frames, true, false};
+      const Repeat repeat = circle_start(song, cells, watch.period());
+      return {repeat.frames, true, false, repeat.loop_frames};
     }
-    if (!played.mark(flow.order, flow.row)) {
+    if (!played.mark(flow.order, flow.row, result.frames)) {
       result.loops = true;
+      result.loop_frames = *played.first_frame(flow.order, flow.row);
       break;
     }
     const int32_t order = flow.order;
@@ -179,7 +196,7 @@ SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
   // the song there instead.
   if (forgot && (!result.capped || begin_flow_row(state))) {
     const std::optional<Repeat> repeat = repeat_up_to(song, cells, state, row_index);
-    if (repeat) return {repeat->frames, true, false};
+    if (repeat) return {repeat->frames, true, false, repeat->loop_frames};
   }
   return result;
 }

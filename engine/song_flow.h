@@ -40,6 +40,7 @@ struct FlowState {
   // loop_count) takes part in the flow; the rest stays as start_flow leaves it.
   Channel channels[MAX_CHANNELS];
   Sample handler_sample;
+  int8_t handler_finetune;  // what E5x would write, were it a flow effect
 };
 
 // The state at the song's start, as the player starts the song clock (speed, tempo, loops

@@ -1,6 +1,9 @@
 // The file source: the file read through a buffer of its own, so the loader's many small reads
 // cost a system call per buffer, and nothing once the file's end is known. The position is
 // kept here, not by the system: a read never moves it past the end, a seek may.
+
+#include "module/file_source.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "player/sources.h"
 
 namespace {
 

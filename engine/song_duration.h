@@ -16,9 +16,13 @@ constexpr uint64_t MAX_DURATION_FRAMES = uint64_t{24} * 60 * 60 * OUTPUT_RATE;
 constexpr uint64_t MAX_DURATION_TICKS = MAX_DURATION_FRAMES / (TEMPO_FRAMES / 255);
 
 struct SongDuration {
-  uint64_t frames;  // output frames at 48 kHz, at most the ceiling
+  uint64_t frames;  // output frames at the song's rate, at most the ceiling
   bool loops;       // the song goes back to where it has been (B, D, a restart, a loop) ...
   bool capped;      // ... or it was cut off at a ceiling; neither: it ends
+  // Where what follows `frames` was first played: the row start the song goes back to, or,
+  // for a song that ends, the restart position's row 0 (0 when it was never played). A repeat
+  // of the song lasts frames - loop_frames. Meaningless when capped.
+  uint64_t loop_frames;
 };
 
 // The song of a loaded module from its start, its flow only (speed and tempo, jumps, breaks,
@@ -27,7 +31,8 @@ struct SongDuration {
 // (order, row) already played, where the rows a pattern loop repeats are forgotten when it
 // jumps back; or up to the first row start whose position, speed, tempo, pattern delay and
 // channel loops have all been seen before (a loop that never ends), whichever comes first.
-// Cut off at `frame_ceiling` frames or MAX_DURATION_FRAMES, whichever is lower, and at
+// Frames count at the song's output rate. Cut off at `frame_ceiling` frames or a day
+// (MAX_DURATION_FRAMES at 48 kHz), whichever is lower, and at
 // MAX_DURATION_TICKS ticks: the frames are then those counted at the tick that reached the
 // ceiling (no more than the frame ceiling). Reads the song only. `cancel` (may be null) ends
 // the pass early when it becomes true, with a result that means nothing. Allocates.

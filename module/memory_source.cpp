@@ -1,9 +1,7 @@
-#include "player/memory_source.h"
+#include "module/memory_source.h"
 
 #include <cstring>
 #include <limits>
-
-#include "player/sources.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "player/song_flow.h"
+#include "engine/song_flow.h"
 
 #include <cstddef>
 
+#include "engine/song_clock.h"
 #include "module/effect_numbers.h"
-#include "player/song_clock.h"
 #include "sequencer/nibbles.h"
 #include "sequencer/pattern_cells.h"
 #include "sequencer/row_processing.h"
@@ -134,6 +134,7 @@ void start_flow(FlowState& flow, const Song& song) {
   start_song_clock(flow.song);
   for (Channel& channel : flow.channels) channel = Channel{};
   flow.handler_sample = Sample{};
+  flow.handler_finetune = 0;
 }
 
 bool begin_flow_row(FlowState& flow) {
@@ -151,7 +152,8 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
   for (const FlowCell& steering : cells.of_row(song.order_table[song.order], song.row)) {
     const Cell& cell = steering.cell;
     Channel& channel = flow.channels[steering.channel];
-    run_row_effect(song, channel, cell, empty_instrument, flow.handler_sample, 0, 0, 0, jump_seen);
+    run_row_effect(song, channel, cell, empty_instrument, flow.handler_sample,
+                   flow.handler_finetune, 0, 0, 0, jump_seen);
     if (is_pattern_loop_back(cell) && channel.loop_count != 0) loop_jumped = true;
   }
   plan_next_row(song, pattern, true);

@@ -1,4 +1,4 @@
-#include "player/song_clock.h"
+#include "engine/song_clock.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,14 +12,14 @@ namespace {
 
 constexpr uint32_t MS_PER_SECOND = 1000;
 
-// Song time counted exactly: frames x 1000 / 48000 with the remainder carried.
+}  // namespace
+
 void count_elapsed(Song& song, uint32_t frames) {
   const uint32_t total = song.elapsed_remainder + frames * MS_PER_SECOND;
-  song.elapsed_ms += total / OUTPUT_RATE;
-  song.elapsed_remainder = total % OUTPUT_RATE;
+  const uint32_t rate = output_rate_of(song);
+  song.elapsed_ms += total / rate;
+  song.elapsed_remainder = total % rate;
 }
-
-}  // namespace
 
 bool begin_row(Song& song) {
   if (song.next_order >= SONG_END_ORDER) return false;
@@ -90,32 +90,4 @@ void start_song_clock(Song& song) {
   song.elapsed_remainder = 0;
   song.global_volume_slide = 0;
   set_tempo(song, song.default_bpm);
-}
-
-void advance_song(PlayerState& player, MixFrame* part) {
-  assert(part >= player.mix_buffer && part + BLOCK_FRAMES <= player.mix_buffer + RING_FRAMES &&
-         "the part is one block of the player's mix buffer");
-  Song& song = player.sequencer.song;
-  if (player.song_ended || player.heap == nullptr) return;
-  uint32_t done = 0;
-  uint32_t rem = song.tick_frames_left;
-  const uint64_t limit = player.song_frame_limit.load(std::memory_order_relaxed);
-  while (done < BLOCK_FRAMES) {
-    const bool at_limit = player.frames_rendered >= limit;
-    if (at_limit || (rem == 0 && !run_due_tick(player.sequencer, player.no_loop != 0))) {
-      player.song_ended = true;
-      break;
-    }
-    // As the tick's effects left it; set_tempo never gives 0, a record set up by hand might.
-    if (rem == 0) rem = std::max(song.frames_per_tick, uint32_t{1});
-    const uint64_t to_limit = limit - player.frames_rendered;
-    const uint32_t m =
-        static_cast<uint32_t>(std::min<uint64_t>({rem, BLOCK_FRAMES - done, to_limit}));
-    mix_voices(player.sequencer.voices, part + done, m);
-    count_elapsed(song, m);
-    player.frames_rendered += m;
-    rem -= m;
-    done += m;
-  }
-  song.tick_frames_left = rem;
 }

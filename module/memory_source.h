@@ -1,10 +1,14 @@
-// The memory source's operations, shared by the resource source, which reads its item's bytes
-// the same way.
+// The memory source: a module read from a block of bytes. Its operations are shared by the
+// device player's resource source, which reads its item's bytes the same way.
 #pragma once
 
 #include <cstdint>
 
 #include "module/source.h"
+
+// open(address, byte count): reads are bounded copies from the block, which the caller keeps
+// alive until close.
+extern const SourceTable MEMORY_SOURCE;
 
 // Starts reading `size` bytes at `base` (a size beyond what 32 bits describe is cut there).
 void memory_open_block(SourceState& state, const uint8_t* base, uint64_t size);
