@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,15 +72,36 @@ struct Ended {
   std::string err;
 };
 
-Ended finish(const Child& child) {
-  int status = 0;
+// How the child ended, from its wait status; its standard error is read and removed.
+Ended ended_with(const Child& child, int status) {
   Ended ended;
-  if (waitpid(child.pid, &status, 0) != child.pid) return ended;
   ended.exited = WIFEXITED(status);
   ended.status = ended.exited ? WEXITSTATUS(status) : WTERMSIG(status);
   ended.err = read_text(child.err_path);
   std::remove(child.err_path.c_str());
   return ended;
+}
+
+Ended finish(const Child& child) {
+  int status = 0;
+  if (waitpid(child.pid, &status, 0) != child.pid) return Ended{};
+  return ended_with(child, status);
+}
+
+// Sends `signal` until the child ends, then finishes it. Under ThreadSanitizer a signal that
+// reaches the program outside a blocking call waits in the runtime for the thread's next
+// intercepted call, and now and then is never handed on (seen about once in twenty runs, never
+// without the sanitizer); the program keeps only the first signal, so sending it again changes
+// nothing else.
+Ended finish_after_signal(const Child& child, int signal) {
+  constexpr int ATTEMPTS = 10;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    kill(child.pid, signal);
+    int status = 0;
+    const auto ended = [&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; };
+    if (wait_for(ended, std::chrono::seconds(1))) return ended_with(child, status);
+  }
+  return finish(child);
 }
 
 struct OutputCase {
@@ -141,8 +163,7 @@ TEST_F(ProgramWav, ASignalLeavesTheEarlierFileAndNothingElse) {
     SCOPED_TRACE(strsignal(c.signal));
     const Child child = start_long_render();
     ASSERT_TRUE(wait_for([&] { return render_started(); }));
-    kill(child.pid, c.signal);
-    const Ended ended = finish(child);
+    const Ended ended = finish_after_signal(child, c.signal);
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, c.status);
     EXPECT_EQ(ended.err, "vantorell-play: " + out_ + ": interrupted, not written\n");
@@ -190,8 +211,7 @@ TEST(ProgramLive, ASignalEndsLivePlayWith128PlusItAndTheTerminalAsItWas) {
       termios now{};
       return tcgetattr(terminal, &now) == 0 && (now.c_lflag & ICANON) == 0;
     }));
-    kill(child.pid, c.signal);
-    const Ended ended = finish(child);
+    const Ended ended = finish_after_signal(child, c.signal);
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, c.status);
     termios after{};
