@@ -213,6 +213,12 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
   return VANTORELL_OK;
 }
 
+vantorell_status vantorell_player_end_frame(const vantorell_player* player, uint64_t* frame) {
+  if (!player || !frame) return VANTORELL_ERROR_ARGUMENT;
+  *frame = end_frame_of(*player);
+  return VANTORELL_OK;
+}
+
 vantorell_status vantorell_player_seek_frame(vantorell_player* player, uint64_t frame) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
   seek_to(*player, frame);
