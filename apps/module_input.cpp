@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "module/song.h"
+#include "platform/file_read.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
 
 namespace {
 
 constexpr const char* STANDARD_INPUT_NAME = "-";
-constexpr size_t READ_STEP = 64 * 1024;
 constexpr size_t BYTES_PER_MIB = 1024 * 1024;
 
 bool can_seek(int file) {
@@ -24,26 +24,15 @@ bool can_seek(int file) {
 
 // Reads `file` to its end into `bytes`, refusing more than the heap could ever hold.
 bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
-  for (;;) {
-    const size_t have = bytes.size();
-    if (have > MAX_HEAP_BYTES) {
-      reason = "larger than " + std::to_string(MAX_HEAP_BYTES / BYTES_PER_MIB) +
-               " MiB, more than a module can load";
-      return false;
-    }
-    bytes.resize(have + READ_STEP);
-    const ssize_t n = ::read(file, bytes.data() + have, READ_STEP);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(have);
-      continue;
-    }
-    if (n < 0) {
-      reason = std::strerror(errno);
-      return false;
-    }
-    bytes.resize(have + static_cast<size_t>(n));
-    if (n == 0) return true;
+  int error = 0;
+  const FileRead read = read_to_end(file, MAX_HEAP_BYTES, bytes, &error);
+  if (read == FileRead::TOO_LARGE) {
+    reason = "larger than " + std::to_string(MAX_HEAP_BYTES / BYTES_PER_MIB) +
+             " MiB, more than a module can load";
+  } else if (read != FileRead::OK) {
+    reason = std::strerror(error);
   }
+  return read == FileRead::OK;
 }
 
 }  // namespace
@@ -51,7 +40,11 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 vantorell::Module load_module_input(const ModuleInput& input) {
   if (input.flags & PLAY_FROM_FILE)
     return vantorell::Module::from_file(static_cast<const char*>(input.source));
-  return vantorell::Module::from_memory(input.source, input.size_or_module);
+  // An empty input read whole has no bytes to point at, but it is an empty module, which the
+  // loader names as such, not a missing one.
+  static const uint8_t NO_BYTES[1] = {};
+  const void* bytes = input.size_or_module > 0 ? input.source : NO_BYTES;
+  return vantorell::Module::from_memory(bytes, input.size_or_module);
 }
 
 bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason) {

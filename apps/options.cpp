@@ -44,6 +44,8 @@ const char* mode_name(Mode mode) {
       return "--wav";
     case Mode::RAW:
       return "--raw";
+    case Mode::VERSION:
+      return "--version";
     case Mode::HELP:
       break;
   }
@@ -218,7 +220,7 @@ const char* const USAGE[] = {
     "Usage: vantorell-play [OPTIONS] FILE...",
     "       vantorell-play --info FILE...",
     "       vantorell-play --wav OUT.wav | --raw OUT [OPTIONS] FILE",
-    "       vantorell-play --help",
+    "       vantorell-play --help | --version",
     "",
     "Reads XM (FastTracker 2) modules; FILE - reads one from standard input.",
     "",
@@ -242,6 +244,7 @@ const char* const USAGE[] = {
     "  --solo LIST   mute every channel but those in LIST",
     "  --builtin     the module built into the program, in place of FILE",
     "  -h, --help    print this help and exit",
+    "  --version     print the version and exit",
 };
 
 bool is_help(const char* argument) {
@@ -317,6 +320,11 @@ bool parse_options(int argc, char** argv, Options& options, std::string& reason)
   for (int i = 1; i < argc; ++i)
     if (is_help(argv[i])) {
       options.mode = Mode::HELP;
+      return true;
+    }
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0) {
+      options.mode = Mode::VERSION;
       return true;
     }
 

@@ -9,11 +9,12 @@
 #include "player/player.h"
 
 enum class Mode {
-  PLAY,  // the default: play the FILEs live
-  INFO,  // --info: print each module's contents
-  HELP,  // --help: print the usage
-  WAV,   // --wav OUT: render one module into a WAV file
-  RAW,   // --raw OUT: render one module as headerless 16-bit stereo frames
+  PLAY,     // the default: play the FILEs live
+  INFO,     // --info: print each module's contents
+  HELP,     // --help: print the usage
+  WAV,      // --wav OUT: render one module into a WAV file
+  RAW,      // --raw OUT: render one module as headerless 16-bit stereo frames
+  VERSION,  // --version: print the program's version
 };
 
 constexpr int NO_START_ORDER = -1;

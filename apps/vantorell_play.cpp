@@ -21,6 +21,9 @@ int run(int argc, char** argv) {
     case Mode::HELP:
       print_usage(stdout);
       return 0;
+    case Mode::VERSION:
+      std::printf("vantorell-play %s\n", VANTORELL_VERSION);
+      return 0;
     case Mode::INFO:
       return info_command(options, stdout, stderr);
     case Mode::WAV:

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr uint8_t FIRST_UPPER_BYTE = 0x80;
@@ -27,36 +29,7 @@ constexpr std::array<uint16_t, 128> CP1254_UPPER = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF,  // 0xF8
 };
 
-// Every code point of the page lies below U+10000: one to three UTF-8 bytes.
-void append_utf8(std::string& out, uint16_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | code >> 6);
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | code >> 12);
-    out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 constexpr char UNMAPPED = '?';
-
-// The next code point of `text` at `at`, moving `at` past it; -1 for a byte that does not
-// start a well-formed sequence of at most three bytes (the page has nothing beyond U+FFFF).
-int32_t next_code_point(const std::string& text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int follow = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : -1;
-  if (follow < 0) return -1;
-  int32_t code = lead & (follow == 1 ? 0x1F : 0x0F);
-  for (int i = 0; i < follow; ++i) {
-    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return -1;
-    code = code << 6 | (static_cast<uint8_t>(text[at++]) & 0x3F);
-  }
-  return code;
-}
 
 char ansi_byte(int32_t code) {
   if (code >= 0 && code < FIRST_UPPER_BYTE) return static_cast<char>(code);
@@ -67,9 +40,14 @@ char ansi_byte(int32_t code) {
 
 }  // namespace
 
+uint16_t ansi_code_point(uint8_t byte) {
+  return byte < FIRST_UPPER_BYTE ? byte : CP1254_UPPER[byte - FIRST_UPPER_BYTE];
+}
+
 std::string utf8_to_ansi(const std::string& text) {
   std::string out;
-  for (size_t at = 0; at < text.size();) out += ansi_byte(next_code_point(text, at));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (size_t at = 0; at < text.size();) out += ansi_byte(next_utf8(bytes, text.size(), at));
   return out;
 }
 

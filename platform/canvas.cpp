@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/canvas_pixels.h"
@@ -25,10 +26,16 @@ uint32_t canvas_pixel(const Canvas& canvas, int32_t x, int32_t y) {
 
 void fill_rect(Canvas& canvas, const Rect& rect, const Brush& brush) {
   const Rect area = intersect(rect, drawable_area(canvas));
+  if (area.left >= area.right || area.top >= area.bottom) return;
   const uint32_t value = pixel_of(brush.color);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    uint32_t* row = pixel_row(canvas, y);
-    std::fill(row + area.left, row + area.right, value);
+  // One row filled, the others copied from it: the copy runs in the library's widest stores,
+  // and the viewer fills most of its window dozens of times a second.
+  const uint32_t* first = pixel_row(canvas, area.top) + area.left;
+  std::fill(pixel_row(canvas, area.top) + area.left, pixel_row(canvas, area.top) + area.right,
+            value);
+  const size_t row_bytes = static_cast<size_t>(area.right - area.left) * sizeof(uint32_t);
+  for (int32_t y = area.top + 1; y < area.bottom; ++y) {
+    std::memcpy(pixel_row(canvas, y) + area.left, first, row_bytes);
   }
 }
 

@@ -1,5 +1,6 @@
 // Font creation and measuring: the OEM "Terminal" request gets the built-in CP437 font, any
-// other face an outline font from the system, and a face the system lacks the built-in font.
+// other face an outline font from the system, and a face the system lacks the built-in glyphs
+// spaced by their own width.
 #include "platform/font.h"
 
 #include <strings.h>
@@ -19,10 +20,9 @@ bool is_terminal(const LogFont& description) {
 }  // namespace
 
 Font* create_font(const LogFont& description) {
-  if (!is_terminal(description)) {
-    if (Font* font = outline_font_create(description)) return font;
-  }
-  return builtin_font_create();
+  if (is_terminal(description)) return builtin_font_create();
+  if (Font* font = outline_font_create(description)) return font;
+  return builtin_proportional_font_create();
 }
 
 void delete_font(Font* font) {

@@ -1,7 +1,8 @@
 // Fonts for the drawing surface, made from a LOGFONT-like description as CreateFontIndirect
 // makes them. "Terminal" with the OEM character set is the built-in CP437 bitmap font, 7 x 13
 // pixels, one glyph per byte value with no conversion. Any other face is looked up through
-// fontconfig and drawn with FreeType, falling back to a free sans font, then to the built-in font.
+// fontconfig and drawn with FreeType, falling back to a free sans font, then to the built-in
+// glyphs spaced by their own width.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ansi_text.h"
 #include "platform/font_raster.h"
 
 namespace {
@@ -98,10 +99,11 @@ Scale scale_for(FT_Face face, int32_t height) {
   return {pixels, std::clamp(ascent, 0, height)};
 }
 
-// Byte values as Latin-1 code points: the texts drawn with these fonts are plain ASCII.
+// Byte values as the ANSI code page's characters (Windows-1254), as the program's ANSI texts
+// are written.
 void rasterise(FT_Face face, const Scale& scale, Font& font) {
   for (int byte = 0; byte < 256; ++byte) {
-    FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(byte));
+    FT_UInt index = FT_Get_Char_Index(face, ansi_code_point(static_cast<uint8_t>(byte)));
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0 &&
         FT_Load_Glyph(face, 0, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
       continue;  // left empty, advance 0

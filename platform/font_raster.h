@@ -34,6 +34,10 @@ struct Font {
 
 // The built-in CP437 font (font_builtin.cpp).
 Font* builtin_font_create();
+// The same glyphs, each as wide as its ink and one pixel apart, a space three pixels: what
+// stands in for a face the system lacks, so that a line set for a proportional face still fits
+// about the width it was set for (the 7-pixel cells make the viewer's header 714 pixels wide).
+Font* builtin_proportional_font_create();
 
 // A font drawn from a system face through fontconfig and FreeType (font_freetype.cpp): the
 // requested face if fontconfig has it, else the first stand-in family that it has. Null when

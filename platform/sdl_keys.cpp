@@ -13,7 +13,7 @@ struct KeyPair {
 
 // Keys whose code is not their own upper-case ASCII letter or digit. The main keyboard's "="
 // key carries "+" shifted, as the system's VK_OEM_PLUS key does.
-constexpr std::array<KeyPair, 13> NAMED_KEYS = {{
+constexpr std::array<KeyPair, 21> NAMED_KEYS = {{
     {SDLK_BACKSPACE, VK_BACK},
     {SDLK_TAB, VK_TAB},
     {SDLK_RETURN, VK_RETURN},
@@ -27,6 +27,14 @@ constexpr std::array<KeyPair, 13> NAMED_KEYS = {{
     {SDLK_PLUS, VK_OEM_PLUS},
     {SDLK_MINUS, VK_OEM_MINUS},
     {SDLK_UNDERSCORE, VK_OEM_MINUS},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
 }};
 
 }  // namespace

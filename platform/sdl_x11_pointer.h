@@ -6,6 +6,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 // The X display `window` is on; null when SDL does not run on X11.
 void* x11_display_of(SDL_Window* window);
@@ -13,3 +14,16 @@ void* x11_display_of(SDL_Window* window);
 // The mouse position on the screen of `display`'s default root window; false when the server
 // does not say.
 bool x11_pointer_position(void* display, int* x, int* y);
+
+// Whether X events reach the program as SDL_SYSWMEVENT, for x11_motion_of.
+void x11_deliver_system_events(bool on);
+
+// What an X pointer event carried by `message` says: a motion, a press or a release (buttons
+// 1 left, 2 middle, 3 right; the wheel's buttons are not pointer events here) at a position in
+// the window. False for any other event. SDL drops a motion whose window-relative position did
+// not change, which is every motion of a window that moved with the pointer, and gives a press
+// the position of the last motion it kept, from before the window's last move; the X events
+// themselves are never dropped and carry their own positions.
+enum class X11Pointer { MOTION, PRESS, RELEASE };
+bool x11_pointer_event_of(const SDL_SysWMmsg* message, X11Pointer* kind, int* button, int* x,
+                          int* y);

@@ -3,10 +3,12 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "platform/canvas_pixels.h"
 #include "platform/window_backend.h"
 
 namespace {
@@ -22,9 +24,6 @@ constexpr int32_t DIALOG_BASE_X = 6;
 constexpr int32_t DIALOG_BASE_Y = 13;
 constexpr int32_t DIALOG_UNITS_X = 4;
 constexpr int32_t DIALOG_UNITS_Y = 8;
-
-// With no timer to wait for, the loop still wakes now and then.
-constexpr uint32_t IDLE_WAIT_MS = 1000;
 
 Rect initial_rect(const DialogTemplate& dialog) {
   int32_t width = dialog.cx * DIALOG_BASE_X / DIALOG_UNITS_X;
@@ -47,34 +46,87 @@ int32_t rect_height(const Rect& rect) {
   return rect.bottom - rect.top;
 }
 
+bool rect_empty(const Rect& rect) {
+  return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+Rect client_area(const Window& window) {
+  return Rect{0, 0, rect_width(window.rect), rect_height(window.rect)};
+}
+
+// Adds `part` (client coordinates) to what the next paint must show.
+void add_update(Window& window, const Rect& part) {
+  const Rect inside = intersect(part, client_area(window));
+  if (rect_empty(inside)) return;
+  const Rect& u = window.update;
+  window.update = rect_empty(u)
+                      ? inside
+                      : Rect{std::min(u.left, inside.left), std::min(u.top, inside.top),
+                             std::max(u.right, inside.right), std::max(u.bottom, inside.bottom)};
+  window.paint_pending = true;
+}
+
 // What the system does with a message the procedure left unhandled.
 void default_handling(Window* window, uint32_t message) {
   if (message == WM_PAINT) {
     window->paint_pending = false;
+    window->update = Rect{};
   } else if (message == WM_CLOSE) {
     send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
   }
 }
 
+// A second press of the same button within the double-click time and a few pixels of the
+// first, on the screen, is the double-click, as the system counts them: in window coordinates a
+// quick second drag would be one (the window moved with the pointer).
+constexpr uint64_t DOUBLE_CLICK_MS = 500;
+constexpr int32_t DOUBLE_CLICK_REACH = 2;  // pixels each way: a 4 x 4 box around the first
+constexpr uint32_t DOUBLE_CLICK_AFTER_DOWN = WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+
+bool is_press(uint32_t message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+
+uint32_t press_or_double_click(Window& window, uint32_t press, intptr_t lparam) {
+  const Point client = lparam_point(lparam);
+  const Point at{window.rect.left + client.x, window.rect.top + client.y};
+  const uint64_t now = window.backend->now_ms();
+  const bool second = window.last_press == press && now - window.last_press_ms <= DOUBLE_CLICK_MS &&
+                      std::abs(at.x - window.last_press_at.x) <= DOUBLE_CLICK_REACH &&
+                      std::abs(at.y - window.last_press_at.y) <= DOUBLE_CLICK_REACH;
+  window.last_press = second ? 0 : press;
+  window.last_press_ms = now;
+  window.last_press_at = at;
+  return second ? press + DOUBLE_CLICK_AFTER_DOWN : press;
+}
+
 // The dialog manager's key handling: Enter and Esc become commands, not keys.
 void deliver(Window* window, const WindowEvent& event) {
   if (event.message == WM_PAINT) {
-    window->paint_pending = true;
+    add_update(*window, client_area(*window));
     return;
   }
   if (event.message == WM_KEYDOWN && event.wparam == VK_ESCAPE) {
     send_message(window, WM_COMMAND, IDCANCEL_COMMAND, 0);
   } else if (event.message == WM_KEYDOWN && event.wparam == VK_RETURN) {
     send_message(window, WM_COMMAND, IDOK_COMMAND, 0);
+  } else if (event.message == WM_DROPFILES) {
+    window->dropped_file = event.file;
+    send_message(window, event.message, event.wparam, event.lparam);
+    window->dropped_file.clear();
+  } else if (is_press(event.message)) {
+    send_message(window, press_or_double_click(*window, event.message, event.lparam), event.wparam,
+                 event.lparam);
   } else {
     send_message(window, event.message, event.wparam, event.lparam);
   }
 }
 
+// Nothing wakes the loop but an event or a timer that is due.
 uint32_t wait_before_next_timer(const Window& window, uint64_t now) {
   uint64_t due = 0;
-  if (!timers_next_due(window.timers, &due)) return IDLE_WAIT_MS;
-  return due <= now ? 0 : static_cast<uint32_t>(std::min<uint64_t>(due - now, IDLE_WAIT_MS));
+  if (!timers_next_due(window.timers, &due)) return WAIT_FOREVER;
+  return due <= now ? 0 : static_cast<uint32_t>(std::min<uint64_t>(due - now, WAIT_FOREVER - 1));
 }
 
 void run_loop(Window* window) {
@@ -133,7 +185,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
   current->rect_changed(*window);
   send_message(window, WM_INITDIALOG, 0, param);
   if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
-    window->paint_pending = true;
+    add_update(*window, client_area(*window));
     current->show(*window);
   }
   run_loop(window);
@@ -176,7 +228,7 @@ void move_window(Window* window, int32_t x, int32_t y, int32_t width, int32_t he
   window->rect = Rect{x, y, x + width, y + height};
   if (resized) window->surface = canvas_create(width, height);
   window->backend->rect_changed(*window);
-  if (repaint) window->paint_pending = true;
+  if (repaint) add_update(*window, client_area(*window));
 }
 
 void set_window_topmost(Window* window) {
@@ -194,6 +246,18 @@ void get_window_rect(const Window* window, Rect* rect) {
 
 void get_cursor_pos(Point* point) {
   current->cursor_pos(point);
+}
+
+bool key_held(uintptr_t virtual_key) {
+  return current->key_held(virtual_key);
+}
+
+bool set_clipboard_text(Window* window, const char* utf8) {
+  return window->backend->set_clipboard(*window, utf8);
+}
+
+const char* drag_query_file(const Window* window) {
+  return window->dropped_file.c_str();
 }
 
 Window* set_capture(Window* window) {
@@ -218,8 +282,8 @@ bool kill_timer(Window* window, uintptr_t id) {
   return timers_kill(window->timers, id);
 }
 
-void invalidate_rect(Window* window, const Rect*, bool) {
-  window->paint_pending = true;
+void invalidate_rect(Window* window, const Rect* rect, bool) {
+  add_update(*window, rect ? *rect : client_area(*window));
 }
 
 Canvas* get_dc(Window* window) {
@@ -233,22 +297,30 @@ void release_dc(Window* window, Canvas* dc) {
 
 Canvas* begin_paint(Window* window) {
   window->paint_pending = false;
+  // A paint that nothing asked for (a WM_PAINT sent by hand) paints the whole window.
+  window->painting = rect_empty(window->update) ? client_area(*window) : window->update;
+  window->update = Rect{};
+  // As the system clips a paint to its update region: a copy to the whole window touches only
+  // what changed.
+  window->surface.clip = window->painting;
   return &window->surface;
 }
 
 void end_paint(Window* window) {
-  window->backend->present(*window);
+  window->surface.clip = Rect{0, 0, window->surface.width, window->surface.height};
+  window->backend->present(*window, window->painting);
 }
 
 void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
              const Canvas& source, int32_t source_x, int32_t source_y) {
-  // Clip the copy to the part inside both surfaces.
-  if (x < 0) width += x, source_x -= x, x = 0;
-  if (y < 0) height += y, source_y -= y, y = 0;
+  // Clip the copy to the part inside both surfaces and the destination's clip.
+  const Rect clip = drawable_area(destination);
+  if (x < clip.left) width -= clip.left - x, source_x += clip.left - x, x = clip.left;
+  if (y < clip.top) height -= clip.top - y, source_y += clip.top - y, y = clip.top;
   if (source_x < 0) width += source_x, x -= source_x, source_x = 0;
   if (source_y < 0) height += source_y, y -= source_y, source_y = 0;
-  width = std::min({width, destination.width - x, source.width - source_x});
-  height = std::min({height, destination.height - y, source.height - source_y});
+  width = std::min({width, clip.right - x, source.width - source_x});
+  height = std::min({height, clip.bottom - y, source.height - source_y});
   if (width <= 0 || height <= 0) return;
   for (int32_t row = 0; row < height; ++row) {
     const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +

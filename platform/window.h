@@ -33,7 +33,14 @@ constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
-constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;   // wparam: delta << 16 | MK_ flags
+constexpr uint32_t WM_MOUSEHWHEEL = 0x020E;  // the same, sideways; positive is to the right
+constexpr uint32_t WM_DROPFILES = 0x0233;    // a file dropped on the window: drag_query_file
+
+// Wheel messages: one notch is WHEEL_DELTA; the low word holds the keys held down.
+constexpr int32_t WHEEL_DELTA = 120;
+constexpr uintptr_t MK_SHIFT = 0x0004;
+constexpr uintptr_t MK_CONTROL = 0x0008;
 
 // WM_COMMAND identifiers the dialog handling sends for Enter and Esc.
 constexpr uintptr_t IDOK_COMMAND = 1;
@@ -44,7 +51,17 @@ constexpr uintptr_t VK_BACK = 0x08;
 constexpr uintptr_t VK_TAB = 0x09;
 constexpr uintptr_t VK_RETURN = 0x0D;
 constexpr uintptr_t VK_ESCAPE = 0x1B;
+constexpr uintptr_t VK_SHIFT = 0x10;
+constexpr uintptr_t VK_CONTROL = 0x11;
 constexpr uintptr_t VK_SPACE = 0x20;
+constexpr uintptr_t VK_PRIOR = 0x21;  // Page Up
+constexpr uintptr_t VK_NEXT = 0x22;   // Page Down
+constexpr uintptr_t VK_END = 0x23;
+constexpr uintptr_t VK_HOME = 0x24;
+constexpr uintptr_t VK_LEFT = 0x25;
+constexpr uintptr_t VK_UP = 0x26;
+constexpr uintptr_t VK_RIGHT = 0x27;
+constexpr uintptr_t VK_DOWN = 0x28;
 constexpr uintptr_t VK_ADD = 0x6B;
 constexpr uintptr_t VK_SUBTRACT = 0x6D;
 constexpr uintptr_t VK_OEM_PLUS = 0xBB;
@@ -57,6 +74,15 @@ constexpr intptr_t TRUE_RESULT = 1;
 // GetSystemMetrics indices.
 constexpr int32_t SM_CXSCREEN = 0;
 constexpr int32_t SM_CYSCREEN = 1;
+
+// A mouse message's lparam: the client x in the low word, y in the high word, each signed.
+constexpr int32_t LOW_WORD_MASK = 0xFFFF;
+constexpr int32_t HIGH_WORD_SHIFT = 16;
+// GET_X_LPARAM and GET_Y_LPARAM together.
+inline Point lparam_point(intptr_t lparam) {
+  return Point{static_cast<int16_t>(lparam & LOW_WORD_MASK),
+               static_cast<int16_t>(lparam >> HIGH_WORD_SHIFT & LOW_WORD_MASK)};
+}
 
 // A dialog procedure: TRUE for a message it handled, FALSE to leave it to the default dialog
 // handling, or a message's own result (a brush for WM_CTLCOLORDLG).
@@ -101,6 +127,17 @@ void get_window_rect(const Window* window, Rect* rect);
 // GetCursorPos: the mouse position in screen coordinates.
 void get_cursor_pos(Point* point);
 
+// GetKeyState(key) < 0: whether VK_SHIFT or VK_CONTROL is held down now.
+bool key_held(uintptr_t virtual_key);
+
+// The clipboard's text, as SetClipboardData(CF_UNICODETEXT) puts it there: `utf8` becomes what
+// other programs paste. False when the system refuses.
+bool set_clipboard_text(Window* window, const char* utf8);
+
+// DragQueryFileA(drop, 0): the path (UTF-8) of the file dropped on the window, while its
+// WM_DROPFILES is handled; empty otherwise.
+const char* drag_query_file(const Window* window);
+
 // SetCapture: mouse messages come to the window wherever the mouse is, until released or until
 // another window takes the capture. Returns the window that held it before, or null.
 Window* set_capture(Window* window);
@@ -115,9 +152,11 @@ uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms);
 // KillTimer. False when no such timer runs.
 bool kill_timer(Window* window, uintptr_t id);
 
-// InvalidateRect(window, NULL, erase): asks for one WM_PAINT, delivered when no other message
-// is waiting; requests before it coalesce into that one paint. `erase` is accepted and ignored:
-// the window's background is never erased by this layer.
+// InvalidateRect(window, rect, erase): adds `rect` (client coordinates; null: the whole client
+// area) to the part waiting for the paint and asks for one WM_PAINT, delivered when no other
+// message is waiting; requests before it coalesce into that one paint over the rectangle that
+// holds them all. An empty rectangle asks for nothing. `erase` is accepted and ignored: the
+// window's background is never erased by this layer.
 void invalidate_rect(Window* window, const Rect* rect, bool erase);
 
 // GetDC: a surface for measuring text in the window's terms (nothing drawn on it shows);
@@ -125,13 +164,15 @@ void invalidate_rect(Window* window, const Rect* rect, bool erase);
 Canvas* get_dc(Window* window);
 void release_dc(Window* window, Canvas* dc);
 
-// BeginPaint: validates the window and returns the surface to paint on, the window's size.
-// EndPaint shows what was painted on it, all in one step.
+// BeginPaint: validates the window and returns the surface to paint on, the window's size,
+// clipped to the part waiting for the paint (all of it for a paint nobody asked for). EndPaint
+// shows that part of it, all in one step; the rest of the window stays as it was.
 Canvas* begin_paint(Window* window);
 void end_paint(Window* window);
 
 // BitBlt(destination, x, y, width, height, source, source_x, source_y, SRCCOPY): copies the
-// pixels, clipped to both surfaces, ignoring the clip rectangles.
+// pixels, clipped to both surfaces and to the destination's clip rectangle (the source's clip
+// does not matter).
 void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
              const Canvas& source, int32_t source_x, int32_t source_y);
 

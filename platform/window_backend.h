@@ -22,27 +22,37 @@ struct Window {
   bool topmost = false;
   WindowTimers timers;
   bool paint_pending = false;
+  Rect update{};    // the part of the client area waiting for the paint; empty when none
+  Rect painting{};  // the part begin_paint took, which end_paint shows
+  // The last press, for telling a double-click: its message (0 after a double-click, so that
+  // a third press starts anew), when, and where on the screen.
+  uint32_t last_press = 0;
+  uint64_t last_press_ms = 0;
+  Point last_press_at{};
   bool ended = false;
   intptr_t result = 0;
-  Canvas surface;     // what the window shows; painted between begin_paint and end_paint
-  Canvas measure_dc;  // what get_dc hands out
+  Canvas surface;            // what the window shows; painted between begin_paint and end_paint
+  Canvas measure_dc;         // what get_dc hands out
+  std::string dropped_file;  // while a WM_DROPFILES is handled
 };
 
 // One input or system event, already in message form: WM_KEYDOWN (wparam = virtual key), a
-// mouse message (lparam = client x | y << 16), WM_CLOSE (the system asks the window to close),
+// mouse message (lparam = client x | y << 16; presses as WM_?BUTTONDOWN, which the shared
+// loop turns into double-clicks), WM_CLOSE (the system asks the window to close),
 // or WM_PAINT (the system asks for a repaint, as when the window is exposed).
 struct WindowEvent {
   uint32_t message = 0;
   uintptr_t wparam = 0;
   intptr_t lparam = 0;
+  std::string file;  // WM_DROPFILES: the dropped file's path
 };
 
 // A point as mouse messages carry it in lparam: x in the low word, y in the high word.
-constexpr int32_t LOW_WORD_MASK = 0xFFFF;
-constexpr int32_t HIGH_WORD_SHIFT = 16;
 inline intptr_t point_lparam(int32_t x, int32_t y) {
   return static_cast<intptr_t>((x & LOW_WORD_MASK) | (y & LOW_WORD_MASK) << HIGH_WORD_SHIFT);
 }
+
+constexpr uint32_t WAIT_FOREVER = UINT32_MAX;
 
 struct WindowBackend {
   const char* name;
@@ -55,13 +65,18 @@ struct WindowBackend {
   void (*title_changed)(Window& window);
   void (*rect_changed)(Window& window);
   void (*topmost_changed)(Window& window);
-  // Shows window.surface.
-  void (*present)(Window& window);
+  // Shows `part` of window.surface (client coordinates, inside the surface); the rest of the
+  // window shows what it showed before.
+  void (*present)(Window& window, const Rect& part);
   void (*screen_size)(int32_t* width, int32_t* height);
   void (*cursor_pos)(Point* point);
   void (*capture)(Window& window, bool on);
   // Milliseconds on a clock that never goes back.
   uint64_t (*now_ms)();
-  // Waits up to `timeout_ms` for one event; false when none came.
+  // Whether VK_SHIFT or VK_CONTROL is held down.
+  bool (*key_held)(uintptr_t virtual_key);
+  bool (*set_clipboard)(Window& window, const char* utf8);
+  // Waits up to `timeout_ms` (WAIT_FOREVER: with no limit) for one event; false when none
+  // came.
   bool (*wait_event)(Window& window, uint32_t timeout_ms, WindowEvent* event);
 };

@@ -9,6 +9,7 @@
 
 #include "platform/cursor.h"
 #include "platform/sdl_keys.h"
+#include "platform/sdl_video.h"
 #include "platform/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
 #include "resources/cursor_and_icon.h"
@@ -25,7 +26,6 @@ void* x11_display = nullptr;
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
-constexpr int32_t WHEEL_DELTA = 120;
 
 // The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
@@ -45,8 +45,8 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   // The window's surface is the system's own (shared memory on X11), not a texture of a GL
   // renderer that SDL would otherwise put behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+  if (!sdl_video_start()) {
+    error = "no display";
     return false;
   }
   Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -62,11 +62,13 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
   if (!native || !native->window) {
     error = std::string("cannot make a window: ") + SDL_GetError();
     delete native;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl_video_stop();
     return false;
   }
   set_window_icon(native->window, module);
   x11_display = x11_display_of(native->window);
+  // On X11 the pointer's motion comes from the X events themselves (see translate).
+  x11_deliver_system_events(x11_display != nullptr);
   window.native = native;
   return true;
 }
@@ -78,7 +80,8 @@ void sdl_destroy(Window& window) {
   delete native;
   window.native = nullptr;
   x11_display = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  x11_deliver_system_events(false);
+  sdl_video_stop();
 }
 
 void sdl_show(Window& window) {
@@ -102,19 +105,26 @@ void sdl_topmost_changed(Window& window) {
 
 // A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
 // window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
-// GL driver or driver threads behind it.
-void sdl_present(Window& window) {
+// GL driver or driver threads behind it. Only the part that changed is converted and sent.
+void sdl_present(Window& window, const Rect& part) {
   const Canvas& surface = window.surface;
   SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
   if (!screen || surface.width <= 0 || surface.height <= 0) return;
-  const int width = std::min(surface.width, screen->w);
-  const int height = std::min(surface.height, screen->h);
+  const int left = std::max(part.left, 0);
+  const int top = std::max(part.top, 0);
+  const int width = std::min({part.right, surface.width, screen->w}) - left;
+  const int height = std::min({part.bottom, surface.height, screen->h}) - top;
+  if (width <= 0 || height <= 0) return;
   const int source_pitch = surface.width * static_cast<int>(sizeof(uint32_t));
   if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-  SDL_ConvertPixels(width, height, SURFACE_FORMAT, surface.pixels.data(), source_pitch,
-                    screen->format->format, screen->pixels, screen->pitch);
+  const uint32_t* from = surface.pixels.data() + static_cast<size_t>(top) * surface.width + left;
+  auto* to = static_cast<uint8_t*>(screen->pixels) + static_cast<size_t>(top) * screen->pitch +
+             static_cast<size_t>(left) * screen->format->BytesPerPixel;
+  SDL_ConvertPixels(width, height, SURFACE_FORMAT, from, source_pitch, screen->format->format, to,
+                    screen->pitch);
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-  SDL_UpdateWindowSurface(window.native->window);
+  const SDL_Rect changed{left, top, width, height};
+  SDL_UpdateWindowSurfaceRects(window.native->window, &changed, 1);
 }
 
 void sdl_screen_size(int32_t* width, int32_t* height) {
@@ -134,30 +144,51 @@ void sdl_capture(Window&, bool on) {
   SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+bool sdl_key_held(uintptr_t virtual_key) {
+  const SDL_Keymod held = SDL_GetModState();
+  return (virtual_key == VK_SHIFT && (held & KMOD_SHIFT)) ||
+         (virtual_key == VK_CONTROL && (held & KMOD_CTRL));
+}
+
+bool sdl_set_clipboard(Window&, const char* utf8) {
+  return SDL_SetClipboardText(utf8) == 0;
+}
+
+// The wheel message's wparam: the delta in the high word, the keys held in the low word.
+uintptr_t wheel_wparam(int32_t notches) {
+  const uintptr_t keys =
+      (sdl_key_held(VK_SHIFT) ? MK_SHIFT : 0) | (sdl_key_held(VK_CONTROL) ? MK_CONTROL : 0);
+  return static_cast<uintptr_t>(static_cast<uint16_t>(notches * WHEEL_DELTA)) << HIGH_WORD_SHIFT |
+         keys;
+}
+
 uint64_t sdl_now_ms() {
   return SDL_GetTicks64();
 }
 
-// The button messages of SDL's left, middle and right buttons: down, up, double-click.
-bool button_messages(Uint8 button, uint32_t* down, uint32_t* up, uint32_t* double_click) {
+// The press and release messages of SDL's left, middle and right buttons.
+bool button_messages(Uint8 button, uint32_t* down, uint32_t* up) {
   switch (button) {
     case SDL_BUTTON_LEFT:
-      *down = WM_LBUTTONDOWN, *up = WM_LBUTTONUP, *double_click = WM_LBUTTONDBLCLK;
+      *down = WM_LBUTTONDOWN, *up = WM_LBUTTONUP;
       return true;
     case SDL_BUTTON_RIGHT:
-      *down = WM_RBUTTONDOWN, *up = WM_RBUTTONUP, *double_click = WM_RBUTTONDBLCLK;
+      *down = WM_RBUTTONDOWN, *up = WM_RBUTTONUP;
       return true;
     case SDL_BUTTON_MIDDLE:
-      *down = WM_MBUTTONDOWN, *up = WM_MBUTTONUP, *double_click = WM_MBUTTONDBLCLK;
+      *down = WM_MBUTTONDOWN, *up = WM_MBUTTONUP;
       return true;
     default:
       return false;
   }
 }
 
+// X's pointer buttons 1, 2, 3 as SDL numbers them.
+constexpr Uint8 X11_BUTTONS[] = {0, SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT};
+
 // SDL's event as a window message; false for events the window does not receive.
 bool translate(const SDL_Event& sdl, WindowEvent* event) {
-  uint32_t down = 0, up = 0, double_click = 0;
+  uint32_t down = 0, up = 0;
   switch (sdl.type) {
     case SDL_QUIT:
       event->message = WM_CLOSE;
@@ -176,42 +207,75 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
       event->message = WM_KEYDOWN;
       event->wparam = virtual_key_of(sdl.key.keysym.sym);
       return event->wparam != 0;
+    case SDL_SYSWMEVENT: {
+      // On X11 the pointer's events come from X itself: every motion, also one that left the
+      // pointer where it was in the window (a drag step: the window moved with it), and presses
+      // at their own positions.
+      X11Pointer kind = X11Pointer::MOTION;
+      int button = 0, x = 0, y = 0;
+      if (!x11_pointer_event_of(sdl.syswm.msg, &kind, &button, &x, &y)) return false;
+      if (kind != X11Pointer::MOTION && !button_messages(X11_BUTTONS[button], &down, &up))
+        return false;
+      event->message = kind == X11Pointer::MOTION  ? WM_MOUSEMOVE
+                       : kind == X11Pointer::PRESS ? down
+                                                   : up;
+      event->lparam = point_lparam(x, y);
+      return true;
+    }
     case SDL_MOUSEMOTION:
+      // Also on X11: a motion the server reports through its input extension (the pointer
+      // moving freely over the window) reaches the program only this way. A motion that also
+      // came as an X event is one move more to where the pointer already is.
       event->message = WM_MOUSEMOVE;
       event->lparam = point_lparam(sdl.motion.x, sdl.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (!button_messages(sdl.button.button, &down, &up, &double_click)) return false;
-      // Every second click of a series is the double-click, as the system counts them.
-      event->message = sdl.type == SDL_MOUSEBUTTONUP ? up
-                       : sdl.button.clicks % 2 == 0  ? double_click
-                                                     : down;
+      // Presses only; the window layer tells double-clicks in screen coordinates, which SDL,
+      // counting in the window's, would take from a quick second drag.
+      if (x11_display || !button_messages(sdl.button.button, &down, &up)) return false;
+      event->message = sdl.type == SDL_MOUSEBUTTONUP ? up : down;
       event->lparam = point_lparam(sdl.button.x, sdl.button.y);
       return true;
-    case SDL_MOUSEWHEEL:
-      event->message = WM_MOUSEWHEEL;
-      event->wparam = static_cast<uintptr_t>(static_cast<uint16_t>(sdl.wheel.y * WHEEL_DELTA))
-                      << HIGH_WORD_SHIFT;
+    case SDL_MOUSEWHEEL: {
+      const int32_t sign = sdl.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      event->message = sdl.wheel.y != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+      event->wparam = wheel_wparam(sign * (sdl.wheel.y != 0 ? sdl.wheel.y : sdl.wheel.x));
+      return sdl.wheel.y != 0 || sdl.wheel.x != 0;
+    }
+    case SDL_DROPFILE:
+      event->message = WM_DROPFILES;
+      event->file = sdl.drop.file ? sdl.drop.file : "";
+      SDL_free(sdl.drop.file);
       return true;
     default:
       return false;
   }
 }
 
-// Waits no longer than the animated cursor's next frame, so that it advances on time.
-bool sdl_wait_event(Window&, uint32_t timeout_ms, WindowEvent* event) {
+// Waits no longer than the animated cursor's next frame while the cursor is over the window
+// (the only place it shows), so that it advances on time; elsewhere nothing but an event or
+// the caller's timeout wakes the thread.
+bool sdl_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
   const uint64_t now = SDL_GetTicks64();
-  cursor_animate(now);
-  const uint64_t frame_due = cursor_next_animate_ms();
-  if (frame_due <= now) {
-    timeout_ms = 0;
-  } else if (frame_due - now < timeout_ms) {
-    timeout_ms = static_cast<uint32_t>(frame_due - now);
+  if (SDL_GetMouseFocus() == window.native->window) {
+    cursor_animate(now);
+    const uint64_t frame_due = cursor_next_animate_ms();
+    if (frame_due <= now) {
+      timeout_ms = 0;
+    } else if (frame_due - now < timeout_ms) {
+      timeout_ms = static_cast<uint32_t>(frame_due - now);
+    }
   }
   SDL_Event sdl;
-  const int got = timeout_ms == 0 ? SDL_PollEvent(&sdl)
-                                  : SDL_WaitEventTimeout(&sdl, static_cast<int>(timeout_ms));
+  int got = 0;
+  if (timeout_ms == 0) {
+    got = SDL_PollEvent(&sdl);
+  } else if (timeout_ms == WAIT_FOREVER) {
+    got = SDL_WaitEvent(&sdl);
+  } else {
+    got = SDL_WaitEventTimeout(&sdl, static_cast<int>(std::min<uint32_t>(timeout_ms, INT32_MAX)));
+  }
   if (!got) return false;
   *event = WindowEvent{};
   return translate(sdl, event);
@@ -232,5 +296,7 @@ const WindowBackend WINDOW_SDL = {
     .cursor_pos = sdl_cursor_pos,
     .capture = sdl_capture,
     .now_ms = sdl_now_ms,
+    .key_held = sdl_key_held,
+    .set_clipboard = sdl_set_clipboard,
     .wait_event = sdl_wait_event,
 };

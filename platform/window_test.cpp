@@ -10,6 +10,7 @@
 struct NativeWindow {
   Canvas screen;  // what the last end_paint showed
   uint32_t presents = 0;
+  Rect last_present{};
   bool captured = false;
   bool shown = false;
 };
@@ -34,7 +35,11 @@ struct TestSystem {
   Point cursor{};
   uint64_t now = 0;
   std::deque<Step> script;
+  bool shift = false;
+  bool control = false;
+  std::string clipboard;
   void (*on_move)(const Window* window) = nullptr;
+  uint32_t wakes = 0;  // waits that ended with time passed and no event
 };
 
 TestSystem test_system;
@@ -60,9 +65,16 @@ void test_rect_changed(Window& window) {
   if (test_system.on_move) test_system.on_move(&window);
 }
 
-void test_present(Window& window) {
-  window.native->screen = window.surface;
+// Only `part` reaches the screen, so a test sees what a paint that shows too little would leave.
+void test_present(Window& window, const Rect& part) {
+  Canvas& screen = window.native->screen;
+  if (screen.width != window.surface.width || screen.height != window.surface.height) {
+    screen = canvas_create(window.surface.width, window.surface.height);
+  }
+  bit_blt(screen, part.left, part.top, part.right - part.left, part.bottom - part.top,
+          window.surface, part.left, part.top);
   ++window.native->presents;
+  window.native->last_present = part;
 }
 
 void test_screen_size(int32_t* width, int32_t* height) {
@@ -78,6 +90,16 @@ void test_capture(Window& window, bool on) {
   window.native->captured = on;
 }
 
+bool test_key_held(uintptr_t virtual_key) {
+  return (virtual_key == VK_SHIFT && test_system.shift) ||
+         (virtual_key == VK_CONTROL && test_system.control);
+}
+
+bool test_set_clipboard(Window&, const char* utf8) {
+  test_system.clipboard = utf8;
+  return true;
+}
+
 uint64_t test_now_ms() {
   return test_system.now;
 }
@@ -90,10 +112,11 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
   Step& step = test_system.script.front();
   switch (step.kind) {
     case StepKind::ADVANCE: {
-      const uint64_t passed = step.ms < timeout_ms ? step.ms : timeout_ms;
+      const uint64_t passed = step.ms < timeout_ms ? step.ms : timeout_ms;  // WAIT_FOREVER too
       test_system.now += passed;
       step.ms -= passed;
       if (step.ms == 0) test_system.script.pop_front();
+      ++test_system.wakes;
       return false;
     }
     case StepKind::STALL:
@@ -102,6 +125,9 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
       return false;
     case StepKind::MOUSE:
       test_system.cursor = step.mouse;
+      // The client position where the window stands now, as the system gives it.
+      step.event.lparam =
+          point_lparam(step.mouse.x - window.rect.left, step.mouse.y - window.rect.top);
       break;
     case StepKind::EVENT:
       break;
@@ -126,6 +152,8 @@ const WindowBackend WINDOW_TEST = {
     .cursor_pos = test_cursor_pos,
     .capture = test_capture,
     .now_ms = test_now_ms,
+    .key_held = test_key_held,
+    .set_clipboard = test_set_clipboard,
     .wait_event = test_wait_event,
 };
 
@@ -143,13 +171,26 @@ void window_test_set_cursor(Point screen) {
 }
 
 void window_test_post(uint32_t message, uintptr_t wparam) {
-  test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0}, {}, 0});
+  test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0, {}}, {}, 0});
+}
+
+void window_test_set_keys_held(bool shift, bool control) {
+  test_system.shift = shift;
+  test_system.control = control;
+}
+
+const char* window_test_clipboard() {
+  return test_system.clipboard.c_str();
+}
+
+void window_test_post_drop(const char* path) {
+  WindowEvent event{WM_DROPFILES, 0, 0, path};
+  test_system.script.push_back(Step{StepKind::EVENT, event, {}, 0});
 }
 
 void window_test_post_mouse(uint32_t message, Point screen) {
-  // The client position, as if the window stood at (0, 0); the viewer never reads it.
-  test_system.script.push_back(
-      Step{StepKind::MOUSE, WindowEvent{message, 0, point_lparam(screen.x, screen.y)}, screen, 0});
+  // lparam gets the client position when the loop takes the message.
+  test_system.script.push_back(Step{StepKind::MOUSE, WindowEvent{message, 0, 0, {}}, screen, 0});
 }
 
 void window_test_advance(uint64_t ms) {
@@ -185,6 +226,10 @@ uint32_t window_test_presents(const Window* window) {
   return window->native->presents;
 }
 
+Rect window_test_last_present(const Window* window) {
+  return window->native->last_present;
+}
+
 const char* window_test_title(const Window* window) {
   return window->title.c_str();
 }
@@ -216,6 +261,10 @@ const WindowTimer* window_test_timer(const Window* window, uintptr_t id) {
 
 void window_test_on_move(void (*hook)(const Window* window)) {
   test_system.on_move = hook;
+}
+
+uint32_t window_test_wakes() {
+  return test_system.wakes;
 }
 
 void window_test_lose_capture() {

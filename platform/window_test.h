@@ -16,7 +16,14 @@ void window_test_set_cursor(Point screen);
 
 // The script of dialog_box's loop, played in order. A key or a system message (WM_CLOSE):
 void window_test_post(uint32_t message, uintptr_t wparam);
-// A mouse message; the mouse moves to `screen` first. lparam carries the client position.
+// A file dropped on the window (WM_DROPFILES with drag_query_file giving `path`).
+void window_test_post_drop(const char* path);
+// Shift and Ctrl as key_held reports them from now on.
+void window_test_set_keys_held(bool shift, bool control);
+// What set_clipboard_text put on the clipboard last (UTF-8).
+const char* window_test_clipboard();
+// A mouse message; the mouse moves to `screen` first. lparam carries the client position,
+// relative to where the window stands when the loop takes the message.
 void window_test_post_mouse(uint32_t message, Point screen);
 // Time passes while the loop waits, so timers fire on time along the way.
 void window_test_advance(uint64_t ms);
@@ -33,6 +40,7 @@ void window_test_close(Window* window);
 // Readings.
 const Canvas& window_test_screen(const Window* window);  // the surface as last shown by end_paint
 uint32_t window_test_presents(const Window* window);     // end_paint calls
+Rect window_test_last_present(const Window* window);     // the part the last end_paint showed
 const char* window_test_title(const Window* window);     // UTF-8
 bool window_test_topmost(const Window* window);
 bool window_test_shown(const Window* window);  // made visible by dialog_box
@@ -43,5 +51,7 @@ const WindowTimer* window_test_timer(const Window* window, uintptr_t id);  // nu
 // Calls `hook` (null: nothing) each time a window's place or size changes, when it changes,
 // so a test can see what else had happened by then.
 void window_test_on_move(void (*hook)(const Window* window));
+// How often the loop woke after waiting with nothing to do (no event, time passed).
+uint32_t window_test_wakes();
 // Another window takes the capture, so the holder hears no more of it.
 void window_test_lose_capture();

@@ -1,15 +1,23 @@
 // The viewer's command line, our addition: with no argument it shows Vantorell.nfo from the
 // current directory and plays the built-in module.
-//   vantorell [--music MODULE.xm] [FILE]
+//   vantorell [--encoding NAME] [--music MODULE.xm] [FILE]
+//   vantorell --png OUT.png [--encoding NAME] [FILE]
+//   vantorell --text [--encoding NAME] [FILE]
 #pragma once
 
 #include <cstdio>
 #include <string>
 
+#include "viewer/text_encoding.h"
+
 struct ViewerOptions {
-  const char* nfo_file = nullptr;    // FILE; null for the default name
-  const char* music_file = nullptr;  // --music MODULE.xm; null for the built-in module
-  bool help = false;                 // --help
+  const char* nfo_file = nullptr;              // FILE; null for the default name
+  const char* music_file = nullptr;            // --music MODULE.xm; null for the built-in module
+  TextEncoding encoding = TextEncoding::AUTO;  // --encoding NAME
+  const char* png_file = nullptr;              // --png OUT.png: export a picture, no window
+  bool text = false;                           // --text: the text to stdout, no window
+  bool help = false;                           // --help
+  bool version = false;                        // --version
 };
 
 constexpr int VIEWER_EXIT_USAGE = 2;

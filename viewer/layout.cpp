@@ -91,26 +91,57 @@ void window_init(Viewer& viewer, Window* window) {
   const Rect& area = state.text_area;
   intersect_clip_rect(back, area.left, area.top, area.right, area.bottom);
 
-  select_font(*window_dc, process.text_font);
-  state.text_rect = Rect{0, 0, 0, 0};
-  draw_text(*window_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
-  state.text_rect.right = area.right;
-  state.text_rect.top += area.bottom;
-  state.text_rect.bottom += area.bottom;
+  place_text(viewer, *window_dc);
   release_dc(window, window_dc);
 
   state.timer_id = set_timer(window, SCROLL_TIMER_ID, STARTING_INTERVAL);
   viewer.scroll.scrolling = 1;
 }
 
+void place_text(Viewer& viewer, Canvas& measure_dc) {
+  const ViewerState& process = viewer.process;
+  WindowState& state = viewer.window;
+  const Rect& area = state.text_area;
+  select_font(measure_dc, process.text_font);
+  state.text_rect = Rect{0, 0, 0, 0};
+  draw_text(measure_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
+  state.text_width = state.text_rect.right;
+  state.lines = index_lines(process.nfo_text, process.text_length);
+  state.text_rect.right = area.right;
+  state.text_rect.top += area.bottom;
+  state.text_rect.bottom += area.bottom;
+}
+
 void window_paint(Viewer& viewer, Window* window) {
   ViewerState& process = viewer.process;
   WindowState& state = viewer.window;
   Canvas* paint = begin_paint(window);
-  fill_rect(state.back_dc, state.text_rect, process.black_brush);
-  select_font(state.back_dc, process.text_font);
-  draw_text(state.back_dc, process.nfo_text, process.text_length, &state.text_rect, TEXT_FLAGS);
-  bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);
+  const Rect& area = state.text_area;
+  // The fixed parts come from the back buffer, and only when this paint reaches beyond the text
+  // area. The text is drawn straight onto the window's surface, which end_paint shows in one
+  // step, so nothing flickers and the text area is not copied a second time on every tick.
+  const Rect update = paint->clip;
+  if (update.left < area.left || update.top < area.top || update.right > area.right ||
+      update.bottom > area.bottom) {
+    bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);
+  }
+  intersect_clip_rect(*paint, area.left, area.top, area.right, area.bottom);
+  // The whole area, not only the text's rectangle: ink on the rectangle's first or last row
+  // would otherwise stay behind, one row per tick, as the text moves away from it.
+  fill_rect(*paint, area, process.black_brush);
+  select_font(*paint, process.text_font);
+  set_text_color(*paint, state.back_dc.text_color);
+  set_bk_mode(*paint, state.back_dc.bk_mode);
+  // Only the lines that can show: the same pixels as the whole text clipped to the area, at a
+  // cost that does not grow with the text.
+  const int32_t line_height = font_line_height(*process.text_font);
+  const LineSpan span =
+      visible_lines(state.lines, state.text_rect.top, line_height, area.top, area.bottom);
+  if (span.length > 0) {
+    Rect at = state.text_rect;
+    at.top = static_cast<int32_t>(at.top + span.first_line * line_height);
+    draw_text(*paint, process.nfo_text + span.begin, span.length, &at, TEXT_FLAGS);
+  }
   end_paint(window);
 }
 

@@ -41,8 +41,13 @@ int32_t center_offset(uint32_t size, uint32_t screen);
 // footer, the clip to the text area, the text measured and placed below it, the scroll timer.
 void window_init(Viewer& viewer, Window* window);
 
-// WM_PAINT: clears the text rectangle in the back buffer, draws the text there and copies the
-// whole back buffer to the window.
+// Measures the shown text on `measure_dc` (the window's), indexes its lines and places it with
+// its top edge on the text area's bottom edge, wholly out of sight, at the left.
+void place_text(Viewer& viewer, Canvas& measure_dc);
+
+// WM_PAINT: copies the back buffer (the frame, header, lines and footer) to the window where the
+// paint reaches beyond the text area, then clears the text area and draws the text's visible
+// lines there, in the text colour the back buffer holds.
 void window_paint(Viewer& viewer, Window* window);
 
 // WM_CLOSE: releases the back buffer, stops the timer and ends the dialog.

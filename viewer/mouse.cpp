@@ -19,15 +19,21 @@ void drag_step(ScrollState& scroll, Window* window) {
 
 }  // namespace
 
-void mouse_message(Viewer& viewer, Window* window, uint32_t message) {
+void mouse_message(Viewer& viewer, Window* window, uint32_t message, intptr_t lparam) {
   ScrollState& scroll = viewer.scroll;
   set_cursor(viewer.process.anim_cursor);
   switch (message) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       scroll.dragging = 1;
       set_capture(window);
-      get_cursor_pos(&scroll.drag_last);
+      // Where the press was, not where the pointer is by the time the press is read: moves made
+      // in between would be lost to the drag. The window stands where the viewer put it.
+      Rect rect{};
+      get_window_rect(window, &rect);
+      const Point press = lparam_point(lparam);
+      scroll.drag_last = Point{rect.left + press.x, rect.top + press.y};
       break;
+    }
     case WM_MOUSEMOVE:
       if (scroll.dragging == 1) drag_step(scroll, window);
       break;

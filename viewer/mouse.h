@@ -7,5 +7,5 @@
 #include "platform/window.h"
 #include "viewer/viewer_state.h"
 
-// One of WM_MOUSEMOVE..WM_MBUTTONDBLCLK.
-void mouse_message(Viewer& viewer, Window* window, uint32_t message);
+// One of WM_MOUSEMOVE..WM_MBUTTONDBLCLK; `lparam` holds its client position.
+void mouse_message(Viewer& viewer, Window* window, uint32_t message, intptr_t lparam);

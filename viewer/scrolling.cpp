@@ -1,5 +1,7 @@
 #include "viewer/scrolling.h"
 
+#include <algorithm>
+
 namespace {
 
 void rearm_timer(Viewer& viewer, Window* window) {
@@ -39,10 +41,15 @@ void toggle_pause(Viewer& viewer, Window* window) {
 
 }  // namespace
 
+void scroll_pause(Viewer& viewer, Window* window) {
+  if (viewer.scroll.scrolling != 0) toggle_pause(viewer, window);
+}
+
 void scroll_tick(Viewer& viewer, Window* window) {
   Rect& text = viewer.window.text_rect;
   const Rect& area = viewer.window.text_area;
   ScrollState& scroll = viewer.scroll;
+  const Rect before = text;
   text.top += scroll.scroll_step;
   text.bottom += scroll.scroll_step;
   if (text.top >= area.bottom) {
@@ -52,7 +59,15 @@ void scroll_tick(Viewer& viewer, Window* window) {
     scroll.scroll_step = +1;
     set_text_color(viewer.window.back_dc, TEXT_COLOR);
   }
-  invalidate_rect(window, nullptr, false);
+  // Only what the move changed: where the text was and where it is now, inside the area. While
+  // the text lies wholly outside the area that is nothing, and no paint follows.
+  const Rect changed{std::max(area.left, std::min(before.left, text.left)),
+                     std::max(area.top, std::min(before.top, text.top)),
+                     std::min(area.right, std::max(before.right, text.right)),
+                     std::min(area.bottom, std::max(before.bottom, text.bottom))};
+  if (changed.left < changed.right && changed.top < changed.bottom) {
+    invalidate_rect(window, &changed, false);
+  }
 }
 
 void scroll_key(Viewer& viewer, Window* window, uintptr_t key) {

@@ -1,10 +1,12 @@
 #include "viewer/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/ansi_text.h"
+#include "platform/file_read.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "resources/cursor_and_icon.h"
@@ -34,24 +36,25 @@ bool viewer_init(ViewerState& state) {
   state.line_pen = Pen{LINE_COLOR};
   state.header_font = create_font(HEADER_FONT);
   state.text_font = create_font(TEXT_FONT);
-  state.nfo_file = open_existing_file(state.nfo_name);
-  if (!file_handle_valid(state.nfo_file)) {
+  int error = 0;
+  const FileRead read = read_whole_file(state.nfo_name, NFO_SIZE_LIMIT, state.nfo_bytes, &error);
+  if (read != FileRead::OK) {
+    // The box says "not found"; a file that is there but cannot be shown says why first.
+    if (read != FileRead::CANNOT_OPEN || error != ENOENT) {
+      std::fprintf(stderr, "vantorell: %s: %s\n", state.nfo_name,
+                   file_read_reason(read, error, NFO_SIZE_LIMIT));
+    }
     message_box(missing_file_text(state.nfo_name).c_str(), MISSING_FILE_CAPTION,
                 MB_OK | MB_ICONERROR);
     return false;
   }
-  state.nfo_mapping = create_file_mapping(state.nfo_file);
-  state.nfo_view = map_view_of_file(state.nfo_mapping);
-  state.nfo_text = state.nfo_view.data;
-  state.nfo_size = get_file_size(state.nfo_file);
-  state.text_length = shown_text_length(state.nfo_text, state.nfo_size);
+  show_decoded_text(state);
   return true;
 }
 
 void viewer_shutdown(ViewerState& state) {
-  close_file(state.nfo_file);
-  close_file_mapping(state.nfo_mapping);
-  unmap_view_of_file(state.nfo_view);
+  state.nfo_bytes = {};
+  state.shown_text = {};
   state.nfo_text = nullptr;
   // The brush and the pen are plain values here: nothing to delete.
   delete_font(state.header_font);

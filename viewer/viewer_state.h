@@ -3,16 +3,22 @@
 // one act on them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/cursor.h"
-#include "platform/file_mapping.h"
 #include "platform/font.h"
 #include "platform/resources.h"
+#include "viewer/line_index.h"
+#include "viewer/text_encoding.h"
 
 // The text file shown when the command line names none, looked up in the current directory.
 constexpr char NFO_FILE_NAME[] = "Vantorell.nfo";
+// The largest text file shown: far beyond any NFO, and its lines still count in the 32-bit
+// lengths and pixel heights the drawing calls take.
+constexpr size_t NFO_SIZE_LIMIT = size_t{256} << 20;
 
 // Process-wide state, alive until the process ends.
 struct ViewerState {
@@ -22,11 +28,15 @@ struct ViewerState {
   Pen line_pen{};               // one pixel, red
   Font* header_font = nullptr;  // header and footer
   Font* text_font = nullptr;    // the text file, CP437
-  FileHandle nfo_file;
-  FileMapping nfo_mapping;
-  MappedView nfo_view;
-  const uint8_t* nfo_text = nullptr;  // first byte of the file; null when it could not be mapped
-  uint32_t nfo_size = 0;              // the file's size, low 32 bits
+  // The file's bytes, read whole at start-up: the viewer's own copy, which nothing done to the
+  // file afterwards can change. Copying the text takes them.
+  std::vector<uint8_t> nfo_bytes;
+  TextEncoding encoding = TextEncoding::AUTO;  // how nfo_bytes are read
+  // The text decoded into the CP437 glyphs the font draws, which nfo_text points at; empty
+  // for a code page 437 file, whose own bytes nfo_text points at.
+  std::vector<uint8_t> shown_text;
+  const uint8_t* nfo_text = nullptr;  // first byte of the text drawn; null for an empty text
+  uint32_t nfo_size = 0;              // bytes of nfo_text
   int32_t text_length = 0;            // bytes shown: up to the first zero byte or the end
 
   const char* nfo_name = NFO_FILE_NAME;  // the text file to show
@@ -38,8 +48,10 @@ struct WindowState {
   Rect client_rect{};
   Canvas back_dc;  // the back buffer: a memory surface the size of the client area
   Rect layout_rect{};
-  Rect text_area{};  // where the text shows; the back buffer is clipped to it
-  Rect text_rect{};  // where the whole text is drawn; scrolling moves it
+  Rect text_area{};        // where the text shows; the back buffer is clipped to it
+  Rect text_rect{};        // where the whole text is drawn; scrolling moves it
+  int32_t text_width = 0;  // the widest line's width in pixels, as measured
+  LineIndex lines;         // the text's line starts, so a paint draws only what shows
   uintptr_t timer_id = 0;
 };
 

@@ -13,7 +13,7 @@ _vantorell_play() {
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--info --wav --raw --rate --seconds --repeat --loop --start
-      --order --mute --solo --builtin --shuffle --volume --paused --help' -- "$cur"))
+      --order --mute --solo --builtin --shuffle --volume --paused --help --version' -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -X '!*.[xX][mM]' -- "$cur") $(compgen -d -- "$cur"))
@@ -23,12 +23,13 @@ _vantorell() {
   local cur prev
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  if [[ $prev == --music ]]; then
-    COMPREPLY=($(compgen -f -X '!*.[xX][mM]' -- "$cur") $(compgen -d -- "$cur"))
-    return
-  fi
+  case $prev in
+    --music) COMPREPLY=($(compgen -f -X '!*.[xX][mM]' -- "$cur") $(compgen -d -- "$cur")) ; return ;;
+    --png) COMPREPLY=($(compgen -f -X '!*.[pP][nN][gG]' -- "$cur") $(compgen -d -- "$cur")) ; return ;;
+    --encoding) COMPREPLY=($(compgen -W 'cp437 utf-8 utf-16 latin-1' -- "$cur")) ; return ;;
+  esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--music --help' -- "$cur"))
+    COMPREPLY=($(compgen -W '--music --encoding --png --text --help --version' -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -X '!*.[nN][fF][oO]' -- "$cur") $(compgen -d -- "$cur"))

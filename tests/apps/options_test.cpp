@@ -17,6 +17,9 @@ struct OptionsCase {
 const OptionsCase CASES[] = {
     {{"--help"}, "", Mode::HELP, nullptr},
     {{"a.xm", "--bogus", "-h"}, "", Mode::HELP, nullptr},  // help wins over a bad line
+    {{"--version"}, "", Mode::VERSION, nullptr},
+    {{"--info", "--bogus", "--version"}, "", Mode::VERSION, nullptr},  // so does the version
+    {{"--version", "--help"}, "", Mode::HELP, nullptr},
     {{"--info", "a.xm"}, "", Mode::INFO, "a.xm"},
     {{"a.xm", "--info"}, "", Mode::INFO, "a.xm"},
     {{"--info", "--", "-odd.xm"}, "", Mode::INFO, "-odd.xm"},

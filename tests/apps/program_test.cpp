@@ -92,6 +92,7 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndExit1) {
   const OutputCase cases[] = {
       {{"--info", "--builtin"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
       {{"--help"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
+      {{"--version"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
       {{"--info", "--builtin"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
       {{"--help"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
   };

@@ -32,8 +32,9 @@ TEST(AnsiText, Utf8BecomesWindows1254BytesWhereThePageHasThem) {
       {"?.nfo", "\u4E2D.nfo"},                   // a character the page lacks
       {"?a?",
        "\xFF"
-       "a\xC3"},                     // a stray byte, a cut-off sequence
-      {"????", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: a '?' for every byte
+       "a\xC3"},                  // a stray byte, a cut-off sequence
+      {"?", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: one character the page lacks, one '?'
+      {"??", "\xC0\xAF"},         // an overlong form: a '?' for each byte
   };
   for (const Conversion& c : cases) EXPECT_EQ(utf8_to_ansi(c.utf8), c.ansi) << c.utf8;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -217,16 +218,47 @@ TEST(HeaderFont, AnUnreadableFontFileGivesNoFont) {
             nullptr);
 }
 
-TEST(HeaderFontDeathTest, WithNoSystemFontsFallsBackToTheBuiltInFont) {
+// With no outline font at all the header is drawn in the built-in glyphs spaced by their own
+// width: in 7-pixel cells its 102 characters would be 714 pixels wide, and "Vantorell" and
+// "X  EXIT" would fall outside the 560-pixel window. Drawn centred, its ink stays inside the
+// frame.
+// Run with no system fonts: the header font is the built-in glyphs, and the header drawn centred
+// in the band keeps its ink inside the frame, with even margins.
+bool built_in_header_fits_the_band() {
+  const FontPtr font = header_font();
+  const auto* text = reinterpret_cast<const uint8_t*>(HEADER);
+  const int32_t width = font_text_width(*font, text, HEADER_LENGTH);
+  Canvas canvas = canvas_create(560, 20);
+  select_font(canvas, font.get());
+  set_bk_mode(canvas, TRANSPARENT);
+  set_text_color(canvas, rgb(255, 255, 255));
+  Rect rect{0, 0, 560, 20};
+  draw_text(canvas, text, HEADER_LENGTH, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+  int32_t left = 560, right = 0;
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 560; ++x) {
+      if (canvas_pixel(canvas, x, y) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+    }
+  }
+  const bool built_in = font->source.rfind("built-in", 0) == 0;
+  const bool fits = width <= 540 && left >= 10 && right <= 550;
+  // Centred: the margins differ by no more than the leading and trailing spaces do.
+  const bool centred = std::abs(left - (560 - right)) <= 6;
+  return built_in && fits && centred && font_line_height(*font) == 13;
+}
+
+// In 7-pixel cells the header's 102 characters would be 714 pixels wide, and "Vantorell" and
+// "X  EXIT" would fall outside the 560-pixel window.
+TEST(HeaderFontDeathTest, WithNoSystemFontsTheBuiltInGlyphsDrawTheHeaderWithinTheBand) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string config = testing::TempDir() + "no_fonts.conf";
   std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
   EXPECT_EXIT(
       {
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
-        const FontPtr font = header_font();
-        const bool drawn = font->source == "built-in" && font_line_height(*font) == 13;
-        std::exit(drawn ? 0 : 1);
+        std::exit(built_in_header_fits_the_band() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -20,8 +20,9 @@ struct Received {
 struct Recorder {
   std::vector<Received> messages;
   Window* window = nullptr;
-  uint32_t timer_period = 0;  // armed at WM_INITDIALOG when non-zero
-  bool handle_close = true;   // WM_CLOSE ends the dialog with 7
+  uint32_t timer_period = 0;    // armed at WM_INITDIALOG when non-zero
+  bool handle_close = true;     // WM_CLOSE ends the dialog with 7
+  int32_t drag_on_release = 0;  // WM_LBUTTONUP moves the window this far right, as a drag would
 };
 
 Recorder recorder;
@@ -46,6 +47,13 @@ intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intp
       begin_paint(window);
       end_paint(window);
       return TRUE_RESULT;
+    case WM_LBUTTONUP: {
+      Rect rect{};
+      get_window_rect(window, &rect);
+      const int32_t x = rect.left + recorder.drag_on_release;
+      move_window(window, x, rect.top, rect.right - rect.left, rect.bottom - rect.top, false);
+      return TRUE_RESULT;
+    }
     case WM_CLOSE:
       if (!recorder.handle_close) return FALSE_RESULT;
       end_dialog(window, 7);
@@ -134,6 +142,95 @@ TEST_F(WindowLoopTest, AFiveMillisecondTimerTicksTwoHundredTimesASecond) {
   EXPECT_EQ(count_of(WM_TIMER), 200u);
   // Each tick asked for a paint, and each was painted before the next tick came.
   EXPECT_EQ(count_of(WM_PAINT), 201u);
+}
+
+// An idle window costs nothing: the loop sleeps until an event or the next timer, however far
+// off, and never wakes in between to look.
+TEST_F(WindowLoopTest, NothingWakesTheLoopButEventsAndDueTimers) {
+  window_test_advance(10 * 3600 * 1000);  // no timer: ten hours
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(window_test_wakes(), 1u);
+
+  window_test_clear();
+  recorder = Recorder{};
+  recorder.timer_period = 0xFFFFFF;  // the paused viewer's period, about 4 h 40 min
+  window_test_advance(2 * 0xFFFFFF);
+  window_test_post(WM_CLOSE, 0);
+  run();
+  EXPECT_EQ(count_of(WM_TIMER), 2u);
+  EXPECT_EQ(window_test_wakes(), 2u);
+}
+
+// The presses that reach the procedure, in order.
+std::vector<uint32_t> presses() {
+  std::vector<uint32_t> found;
+  for (const Received& r : recorder.messages) {
+    if (r.message >= WM_LBUTTONDOWN && r.message <= WM_MBUTTONDBLCLK && r.message != WM_LBUTTONUP &&
+        r.message != WM_RBUTTONUP && r.message != WM_MBUTTONUP)
+      found.push_back(r.message);
+  }
+  return found;
+}
+
+// A second press of the same button within 500 ms and 2 pixels on the screen is the double-click;
+// a third starts anew. Where the window stands does not matter: after a drag moved it with the
+// pointer, a press at the same place in the window is elsewhere on the screen.
+TEST_F(WindowLoopTest, DoubleClicksAreCountedOnTheScreen) {
+  struct Press {
+    uint32_t message;
+    Point at;
+    uint64_t after_ms;  // since the release before
+  };
+  struct Case {
+    const char* what;
+    int32_t drag;  // the window moves this far right at each left release
+    std::vector<Press> presses;
+    std::vector<uint32_t> heard;
+  };
+  const Case cases[] = {
+      {"quick and close",
+       0,
+       {{WM_LBUTTONDOWN, {100, 100}, 0},
+        {WM_LBUTTONDOWN, {102, 98}, 500},
+        {WM_LBUTTONDOWN, {102, 98}, 10}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+      {"too slow",
+       0,
+       {{WM_LBUTTONDOWN, {100, 100}, 0}, {WM_LBUTTONDOWN, {100, 100}, 501}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+      {"too far",
+       0,
+       {{WM_LBUTTONDOWN, {100, 100}, 0}, {WM_LBUTTONDOWN, {103, 100}, 10}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+      {"another button",
+       0,
+       {{WM_LBUTTONDOWN, {100, 100}, 0}, {WM_RBUTTONDOWN, {100, 100}, 10}},
+       {WM_LBUTTONDOWN, WM_RBUTTONDOWN}},
+      {"right twice",
+       0,
+       {{WM_RBUTTONDOWN, {100, 100}, 0}, {WM_RBUTTONDOWN, {100, 100}, 10}},
+       {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}},
+      // A 200-pixel drag, then a press 0.2 s later where the pointer stopped: the same place in
+      // the window, 200 pixels away on the screen.
+      {"after a drag",
+       200,
+       {{WM_LBUTTONDOWN, {100, 100}, 0}, {WM_LBUTTONDOWN, {300, 100}, 200}},
+       {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+  };
+  for (const Case& c : cases) {
+    window_test_clear();
+    recorder = Recorder{};
+    recorder.drag_on_release = c.drag;
+    for (const Press& press : c.presses) {
+      window_test_advance(press.after_ms);
+      window_test_post_mouse(press.message, press.at);
+      window_test_post_mouse(press.message + 1, press.at);  // its release
+    }
+    window_test_post(WM_CLOSE, 0);
+    run();
+    EXPECT_EQ(presses(), c.heard) << c.what;
+  }
 }
 
 TEST_F(WindowLoopTest, AfterAStallOneTickThenThePeriodAgain) {

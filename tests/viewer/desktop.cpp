@@ -49,6 +49,16 @@ bool parse_ppm(const std::string& data, Screenshot& shot) {
   return true;
 }
 
+// A display number with neither a socket nor a lock file, so no server answers there.
+std::string dead_display() {
+  for (int number = 900;; ++number) {
+    const std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+      return ":" + n;
+  }
+}
+
 }  // namespace
 
 bool desktop_tools_present(std::string& missing) {
@@ -104,7 +114,8 @@ Desktop::~Desktop() {
 }
 
 pid_t Desktop::start(const std::vector<std::string>& argv, const std::string& folder,
-                     bool with_display) {
+                     Screen screen) {
+  const std::string dead = screen == Screen::DEAD ? dead_display() : "";
   const std::string base = outputs_folder_.file(std::to_string(++started_));
   const pid_t pid = fork();
   if (pid == 0) {
@@ -115,11 +126,11 @@ pid_t Desktop::start(const std::vector<std::string>& argv, const std::string& fo
     dup2(err, STDERR_FILENO);
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (with_display) {
-      setenv("DISPLAY", display_.c_str(), 1);
-    } else {
+    unsetenv("SDL_VIDEODRIVER");
+    if (screen == Screen::NONE) {
       unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", screen == Screen::OURS ? display_.c_str() : dead.c_str(), 1);
     }
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

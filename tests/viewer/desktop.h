@@ -45,9 +45,13 @@ class Desktop {
   ~Desktop();
   bool running() const { return pid_ > 0; }
 
-  // Starts `argv` in `folder` with stdout and stderr into files; `with_display` false runs it as
-  // if there were no display at all.
-  pid_t start(const std::vector<std::string>& argv, const std::string& folder, bool with_display);
+  // Which display a program is given: this one, none (DISPLAY unset) or one that names a
+  // display where no server runs.
+  enum class Screen { OURS, NONE, DEAD };
+  // Starts `argv` in `folder` with stdout and stderr into files, in the environment of a
+  // desktop session (SDL chooses its video driver itself), on `screen`.
+  pid_t start(const std::vector<std::string>& argv, const std::string& folder,
+              Screen screen = Screen::OURS);
   // Waits (at most ten seconds) for the program to end, then collects what it wrote.
   Finished finish(pid_t pid);
   // Kills a program that is still running.

@@ -204,6 +204,22 @@ TEST_F(LayoutTest, TextEndingRightBeforeAnUnreadablePageIsMeasuredAndDrawnWhole)
   munmap(pages, 2 * page);
 }
 
+// A mapping would lose its pages to the truncation (SIGBUS at the next paint) and show the new
+// bytes after the rewrite; the viewer's copy keeps the text as it was read.
+TEST_F(LayoutTest, TheFileShrinkingOrRewrittenLeavesTheTextAsItWas) {
+  open(block_lines(40, 80));
+  ticks(2 + 100);
+  message(WM_PAINT);
+  const std::vector<uint32_t> before = window_test_screen(window_).pixels;
+  ASSERT_EQ(truncate(nfo_path_.c_str(), 0), 0);
+  message(WM_PAINT);
+  EXPECT_EQ(window_test_screen(window_).pixels, before);
+  write_text(folder_, "test.nfo", std::string(40 * 82, ' '));
+  message(WM_PAINT);
+  EXPECT_EQ(window_test_screen(window_).pixels, before);
+  EXPECT_EQ(canvas_pixel(window_test_screen(window_), 100, 300), RED);
+}
+
 TEST_F(LayoutTest, AnEmptyFileGivesAnEmptyTextThatStillScrolls) {
   open("");
   EXPECT_EQ(viewer_.process.nfo_text, nullptr);
@@ -247,12 +263,33 @@ TEST_F(LayoutTest, TextIsClippedToTheTextAreaAndDrawnRed) {
   }
 }
 
+// The last line's glyphs reach the cell's last row (│, █, ▄) and the first line's its first
+// (█): as the text moves, a paint that clears only the text's new rectangle leaves those rows
+// behind, one per tick.
+TEST_F(LayoutTest, TheMovingTextLeavesNoTrailRisingOrSinking) {
+  open(block_lines(3, 10) + "\xB3 p g \xDB \xDC");
+  const int32_t height = text_rect().bottom - text_rect().top;
+  // Rising into the middle of the area; then up past the top, the reversal, and sinking again.
+  int ticked = 0;
+  for (const int until : {2 + 200, 2 + 346 + height + 100}) {
+    for (; ticked < until; ++ticked) {
+      ticks(1);
+      message(WM_PAINT);
+    }
+    const std::vector<uint32_t> scrolled = window_test_screen(window_).pixels;
+    // A fresh paint at the same place: the area cleared by hand first.
+    fill_rect(viewer_.window.back_dc, viewer_.window.text_area, Brush{0});
+    message(WM_PAINT);
+    EXPECT_EQ(scrolled, window_test_screen(window_).pixels) << "top " << text_rect().top;
+  }
+  EXPECT_EQ(viewer_.scroll.scroll_step, +1) << "the second check is on the way down";
+}
+
 TEST_F(LayoutTest, ColourMessageGivesTheBlackBrushAndOthersAreLeftUnhandled) {
   open("x");
   EXPECT_EQ(message(WM_CTLCOLORDLG), reinterpret_cast<intptr_t>(&viewer_.process.black_brush));
   EXPECT_EQ(viewer_.process.black_brush.color, 0u);
   const uint32_t unhandled[] = {WM_COMMAND,
-                                WM_MOUSEWHEEL,
                                 0x0020 /* WM_SETCURSOR */,
                                 0x0215 /* WM_CAPTURECHANGED */,
                                 0x0104 /* WM_SYSKEYDOWN */,

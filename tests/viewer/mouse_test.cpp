@@ -9,9 +9,15 @@ namespace {
 
 class MouseTest : public ViewerTest {
  protected:
-  void mouse(uint32_t message, Point at) {
-    window_test_set_cursor(at);
-    EXPECT_EQ(this->message(message), TRUE_RESULT);
+  // A mouse message at screen position `at`, which is where the mouse stands when the viewer
+  // reads it unless `now` says otherwise.
+  void mouse(uint32_t message, Point at) { mouse(message, at, at); }
+  void mouse(uint32_t message, Point at, Point now) {
+    window_test_set_cursor(now);
+    const Point window = window_position();
+    const intptr_t client = ((at.x - window.x) & LOW_WORD_MASK) |
+                            ((at.y - window.y) & LOW_WORD_MASK) << HIGH_WORD_SHIFT;
+    EXPECT_EQ(viewer_message(viewer_, window_, message, 0, client), TRUE_RESULT);
   }
   Point window_position() const {
     Rect rect{};
@@ -44,6 +50,17 @@ TEST_F(MouseTest, ALeftDragMovesTheWindowByTheMouseMovement) {
   EXPECT_EQ(rect.bottom - rect.top, 430);
 }
 
+// The pointer may have moved on by the time the press is read; the drag still counts from the
+// press, so the window ends where the pointer says.
+TEST_F(MouseTest, TheDragCountsFromWhereThePressWas) {
+  open("x");
+  mouse(WM_LBUTTONDOWN, {300, 300}, {305, 302});
+  mouse(WM_MOUSEMOVE, {305, 302});
+  mouse(WM_MOUSEMOVE, {310, 305});
+  EXPECT_EQ(window_position().x, 232 + 10);
+  EXPECT_EQ(window_position().y, 169 + 5);
+}
+
 TEST_F(MouseTest, WithTheCaptureLostTheDragGoesOnUntilTheNextRelease) {
   open("x");
   mouse(WM_LBUTTONDOWN, {300, 300});
@@ -67,7 +84,6 @@ TEST_F(MouseTest, OtherButtonsAndTheDoubleClickStartNoDrag) {
     EXPECT_EQ(window_position().x, 232) << std::hex << m;
   }
   EXPECT_FALSE(window_test_captured(window_));
-  EXPECT_EQ(message(WM_MOUSEWHEEL), FALSE_RESULT);
 }
 
 TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
@@ -79,7 +95,7 @@ TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {
     EXPECT_EQ(get_cursor(), viewer_.process.anim_cursor) << std::hex << m;
   }
   set_cursor(nullptr);
-  message(WM_MOUSEWHEEL);
+  message(WM_MOUSEWHEEL, WHEEL_DELTA << 16);
   message(WM_KEYDOWN, 'A');
   EXPECT_EQ(get_cursor(), nullptr);
 }

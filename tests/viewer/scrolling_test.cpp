@@ -44,18 +44,56 @@ class ScrollingTest : public ViewerTest {
 
 TEST_F(ScrollingTest, FirstTickSinksAndReversesSecondReturnsThenTheTextRises) {
   open(block_lines(3, 10));
+  message(WM_PAINT);  // the placement's own paint
   EXPECT_EQ(viewer_.window.back_dc.text_color, rgb(255, 255, 255));
   ticks(1);
   EXPECT_EQ(text_rect().top, 389);
   EXPECT_EQ(viewer_.scroll.scroll_step, -1);
   EXPECT_EQ(viewer_.window.back_dc.text_color, TEXT_COLOR);
-  EXPECT_TRUE(window_test_paint_pending(window_));
+  EXPECT_FALSE(window_test_paint_pending(window_)) << "nothing that shows has changed";
   ticks(1);
   EXPECT_EQ(text_rect().top, 388);
   EXPECT_EQ(viewer_.scroll.scroll_step, -1);
+  EXPECT_FALSE(window_test_paint_pending(window_));
   ticks(1);
   EXPECT_EQ(text_rect().top, 387);
   EXPECT_EQ(text_rect().bottom, 387 + 3 * 13);
+  EXPECT_TRUE(window_test_paint_pending(window_));
+}
+
+// A tick asks for the part of the area the text covered before or covers now, and a paint
+// shows exactly that part; what it shows is what a paint of the whole window would show.
+TEST_F(ScrollingTest, ATickRepaintsOnlyWhatTheMoveChanged) {
+  open(block_lines(3, 10));
+  message(WM_PAINT);
+  struct Case {
+    int ticks;   // more ticks, each painted
+    Rect shown;  // what the last paint showed
+  };
+  const Case cases[] = {
+      {3, {1, 387, 559, 388}},             // rising in: its first row
+      {100, {1, 287, 559, 288 + 3 * 13}},  // inside: the new top row to the old bottom row
+      {284, {1, 42, 559, 43}},             // leaving at the top: its last row
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.ticks; ++i) {
+      ticks(1);
+      if (window_test_paint_pending(window_)) message(WM_PAINT);
+    }
+    const Rect shown = window_test_last_present(window_);
+    EXPECT_EQ(shown.left, c.shown.left);
+    EXPECT_EQ(shown.top, c.shown.top) << c.ticks;
+    EXPECT_EQ(shown.right, c.shown.right);
+    EXPECT_EQ(shown.bottom, c.shown.bottom) << c.ticks;
+    const std::vector<uint32_t> screen = window_test_screen(window_).pixels;
+    invalidate_rect(window_, nullptr, false);
+    message(WM_PAINT);
+    EXPECT_EQ(screen, window_test_screen(window_).pixels) << c.ticks;
+  }
+  // Its bottom edge reached the area's top: it turns, and sinks back in at once.
+  ticks(1);
+  EXPECT_EQ(text_rect().top, 4);
+  EXPECT_TRUE(window_test_paint_pending(window_));
 }
 
 TEST_F(ScrollingTest, ALongTextTakesTwiceAreaPlusHeightTicksPerCycle) {

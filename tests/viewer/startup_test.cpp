@@ -3,6 +3,8 @@
 #include "viewer/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,7 +23,7 @@ class StartupTest : public ViewerTest {
     // Where a message box cannot show, it writes to stderr; keep every box there.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("SDL_VIDEODRIVER");  // the drivers SDL would choose by itself
   }
   void TearDown() override {
     destroy_cursor(the_viewer().process.anim_cursor);
@@ -48,6 +50,49 @@ TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
   EXPECT_EQ(wave_out_test_counts().opens, 0u);  // no window, so no music
 }
 
+// A FIFO with no writer would hold up a blocking open for good; each of these is named with the
+// reason, then the box shows, at once.
+TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
+  const std::string fifo = folder_.file("fifo.nfo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, folder_.path(), std::string("/dev/zero")}) {
+    the_viewer().process.nfo_name = name.c_str();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(viewer_run(), 0) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vantorell: " + name +
+                  ": not a regular file\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + name +
+                  " Not Found.\n");
+    destroy_cursor(the_viewer().process.anim_cursor);  // each run loads its own
+    the_viewer().process.anim_cursor = nullptr;
+  }
+  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+}
+
+TEST_F(StartupTest, AFileOverTheSizeLimitIsNamedAndTheBoxShows) {
+  const std::string big = write_text(folder_, "big.nfo", "");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(NFO_SIZE_LIMIT) + 1), 0);  // sparse
+  the_viewer().process.nfo_name = big.c_str();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(viewer_run(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + big +
+                ": larger than 256 MiB\nOpps ! Yapma Rilo: Nfo Bulunamad\u0131. " + big +
+                " Not Found.\n");
+}
+
+TEST_F(StartupTest, AMusicFileThatIsAFifoIsRefusedAtOnce) {
+  const std::string fifo = folder_.file("tune.xm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ViewerState state;
+  state.music_file = fifo.c_str();
+  testing::internal::CaptureStderr();
+  start_music(state);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "vantorell: " + fifo + ": not a regular file\n");
+  EXPECT_EQ(player_playing(), 0u);
+}
+
 TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {
   EXPECT_EQ(missing_file_text("Vantorell.nfo"), "Nfo Bulunamad\xFD. Vantorell.Nfo Not Found.");
   EXPECT_EQ(missing_file_text("/x/a.nfo"), "Nfo Bulunamad\xFD. /x/a.nfo Not Found.");
@@ -62,7 +107,7 @@ TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased
   EXPECT_EQ(stderr_, "");
   EXPECT_TRUE(wave_out_test_is_playing());
   EXPECT_EQ(viewer().process.nfo_text, nullptr);
-  EXPECT_FALSE(file_handle_valid(viewer().process.nfo_file));
+  EXPECT_TRUE(viewer().process.nfo_bytes.empty());
   EXPECT_EQ(viewer().process.header_font, nullptr);
   EXPECT_EQ(viewer().process.text_font, nullptr);
   EXPECT_EQ(viewer().window.text_rect.top, 388 - 2);  // four ticks at 25 ms
@@ -96,15 +141,13 @@ TEST_F(StartupTest, WhilePausedTheNextTickComesAfterThePausePeriod) {
   EXPECT_EQ(viewer().window.text_rect.top, 387);
 }
 
-TEST_F(StartupTest, EscapeEnterAndTheWheelDoNothing) {
-  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+TEST_F(StartupTest, EnterDoesNothingAndEscClosesLikeX) {
   window_test_post(WM_KEYDOWN, VK_RETURN);
-  window_test_post_mouse(WM_MOUSEWHEEL, {300, 300});
-  window_test_post(WM_KEYDOWN, 'P');  // the window still runs and listens
-  window_test_post(WM_KEYDOWN, 'X');
+  window_test_post(WM_KEYDOWN, '0');  // nothing
+  window_test_post(WM_KEYDOWN, VK_ESCAPE);
+  window_test_post(WM_KEYDOWN, 'P');  // never reaches the closed window
   EXPECT_EQ(run("text\r\n"), 0);
-  EXPECT_EQ(viewer().scroll.scrolling, 0u);
-  EXPECT_EQ(viewer().scroll.resume_interval, 25);
+  EXPECT_EQ(viewer().scroll.scrolling, 1u);
   EXPECT_EQ(viewer().window.text_rect.top, 388);
   EXPECT_EQ(viewer().scroll.dragging, 0u);
 }
@@ -112,8 +155,7 @@ TEST_F(StartupTest, EscapeEnterAndTheWheelDoNothing) {
 TEST_F(StartupTest, WithoutADisplayTheViewerSaysSoAfterTheFileCheck) {
   window_use(WINDOW_SDL);
   EXPECT_EQ(run("text\r\n"), VIEWER_EXIT_NO_WINDOW);
-  EXPECT_EQ(stderr_.rfind("vantorell: no display: ", 0), 0u) << stderr_;
-  EXPECT_EQ(std::count(stderr_.begin(), stderr_.end(), '\n'), 1);
+  EXPECT_EQ(stderr_, "vantorell: no display\n");
   EXPECT_EQ(wave_out_test_counts().opens, 0u);
   EXPECT_EQ(viewer().process.nfo_text, nullptr);  // released all the same
 }
@@ -141,6 +183,42 @@ TEST_F(StartupTest, AModuleFilePlaysInPlaceOfTheBuiltInOne) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_NE(player_playing(), 0u);
   EXPECT_TRUE(wave_out_test_is_playing());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ADroppedFileIsShownFromTheStartOfItsScroll) {
+  const std::string dropped = write_text(folder_, "dropped.nfo", "\xE2\x95\x94 new\r\nline\r\n");
+  window_test_advance(2000);  // the first text well into view
+  window_test_post(WM_KEYDOWN, 'P');
+  window_test_post(WM_KEYDOWN, VK_RIGHT);
+  window_test_post_drop(dropped.c_str());
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run(std::string(100, 'w').append("\r\nold text\r\n").c_str()), 0);
+  EXPECT_EQ(stderr_, "");
+  // The text itself goes at shutdown; its index tells what was shown: the decoded glyphs (the
+  // corner one byte, not three), two lines.
+  EXPECT_EQ(viewer().window.lines.length, 13);
+  EXPECT_EQ(viewer().window.text_rect.top, 388);  // wholly below the area, about to rise
+  EXPECT_EQ(viewer().window.text_rect.left, 0);
+  EXPECT_EQ(viewer().window.text_rect.bottom, 388 + 2 * 13);
+  EXPECT_EQ(viewer().window.lines.lines, 2);  // its own line index
+  EXPECT_EQ(viewer().scroll.scrolling, 1u);   // as if given on the command line
+}
+
+TEST_F(StartupTest, AnUnreadableDropLeavesTheTextAndSaysWhyInOneLine) {
+  const std::string absent = folder_.file("absent.nfo");
+  window_test_advance(2000);
+  window_test_post_drop(absent.c_str());
+  window_test_post_drop(folder_.path().c_str());
+  window_test_post(WM_KEYDOWN, 'X');
+  EXPECT_EQ(run("old text\r\n"), 0);
+  EXPECT_EQ(stderr_, "vantorell: " + absent + ": No such file or directory\nvantorell: " +
+                         folder_.path() + ": not a regular file\n");
+  EXPECT_EQ(viewer().window.lines.length, 10);    // still the old text
+  EXPECT_LT(viewer().window.text_rect.top, 388);  // still where the scroll had taken it
 }
 
 }  // namespace
