@@ -15,15 +15,32 @@ void add_event(Play& play, int32_t kind, uint32_t frame, int32_t order, int32_t 
   if (play.event_count < BLOCK_EVENTS) play.events[play.event_count++] = {kind, frame, order, row};
 }
 
-TickMark mark_of(const Song& song, uint32_t frame) {
-  return {frame, song.order, song.row, song.tick};
+TickMark mark_of(const Play& play, const Song& song, uint32_t frame) {
+  return {frame, song.order, song.row, song.tick, play.returns};
 }
 
-// A row start at the position before it, or before it in the order list, goes back.
-bool goes_back(const Play& play, const Song& song) {
-  if (play.last_order < 0) return false;
-  return song.order < play.last_order ||
-         (song.order == play.last_order && song.row <= play.last_row);
+// Whether the row about to start (the song at a due tick 0) is a return to the loop point.
+// The song goes back over its order list only when a jump, a break or the restart at its end
+// names an order position at or before the current one; a pattern loop moves only the row,
+// inside the order, and is never a return. A song whose whole flow circles back without such
+// a jump repeats in passes of equal length, counted by frames.
+bool is_return(Play& play, const Song& song) {
+  const int32_t to_order = song.next_order >= 0 ? song.next_order : song.order;
+  const int32_t to_row = song.next_row >= 0 ? song.next_row : song.row;
+  const bool jumps_back = play.last_order >= 0 && song.next_order >= 0 &&
+                          song.next_order < SONG_END_ORDER && song.next_order <= play.last_order;
+  if (!play.loop_known) {
+    if (play.song_frames != play.first_return_frame) return false;
+    play.loop_known = true;
+    play.loop_by_jump = jumps_back;
+    play.loop_order = to_order;
+    play.loop_row = to_row;
+    return true;
+  }
+  if (play.loop_by_jump)
+    return jumps_back && to_order == play.loop_order && to_row == play.loop_row;
+  return play.pass_frames > 0 && play.song_frames > play.first_return_frame &&
+         (play.song_frames - play.first_return_frame) % play.pass_frames == 0;
 }
 
 void silence_muted(Play& play) {
@@ -36,20 +53,26 @@ void silence_muted(Play& play) {
   }
 }
 
-// One due tick at `frame` of the block, with its marks and events. False when the song ended.
+// One due tick at `frame` of the block, with its marks and events. False when the song ended,
+// by itself or at the return that would start one repeat more than allowed.
 bool run_tick(Play& play, uint32_t frame) {
   Song& song = play.sequencer.song;
   const bool row_start = song.tick == 0;
   const int32_t tick = song.tick;
+  const bool returns = row_start && song.next_order < SONG_END_ORDER && is_return(play, song);
+  if (returns && play.returns >= play.return_limit) return false;
   if (!run_due_tick(play.sequencer, play.no_loop)) return false;
   if (row_start) {
-    if (goes_back(play, song)) add_event(play, EVENT_LOOP, frame, song.order, song.row);
+    if (returns) {
+      ++play.returns;
+      add_event(play, EVENT_LOOP, frame, song.order, song.row);
+    }
     add_event(play, EVENT_ROW, frame, song.order, song.row);
     play.last_order = song.order;
     play.last_row = song.row;
   }
   if (play.tick_count < BLOCK_TICK_MARKS)
-    play.ticks[play.tick_count++] = {frame, song.order, song.row, tick};
+    play.ticks[play.tick_count++] = {frame, song.order, song.row, tick, play.returns};
   silence_muted(play);
   return true;
 }
@@ -77,6 +100,14 @@ void play_start(Play& play) {
   play.ended = false;
   play.last_order = -1;
   play.last_row = -1;
+  play.first_return_frame = NO_END_FRAME;
+  play.pass_frames = 0;
+  play.return_limit = UINT32_MAX;
+  play.returns = 0;
+  play.loop_known = false;
+  play.loop_by_jump = false;
+  play.loop_order = -1;
+  play.loop_row = -1;
   play.block_start = 0;
   play.block_frames = 0;
   play.tick_count = 0;
@@ -97,7 +128,8 @@ void run_block(Play& play) {
   if (!play.ended) {
     uint32_t rem = song.tick_frames_left;
     while (done < BLOCK_FRAMES) {
-      if (play.song_frames >= play.end_frame || (rem == 0 && !run_tick(play, done))) {
+      if (play.song_frames >= play.end_frame || play.returns > play.return_limit ||
+          (rem == 0 && !run_tick(play, done))) {
         play.ended = true;
         add_event(play, EVENT_END, done, song.order, song.row);
         break;
@@ -123,7 +155,7 @@ void run_block(Play& play) {
     }
   }
   play.block_frames = done;
-  play.block_end_mark = mark_of(song, done);
+  play.block_end_mark = mark_of(play, song, done);
 }
 
 }  // namespace

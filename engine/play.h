@@ -30,6 +30,7 @@ struct TickMark {
   int32_t order;
   int32_t row;
   int32_t tick;
+  uint32_t repeat;  // returns to the loop point before it
 };
 
 // A block holds at most one tick start a frame, and a row start and a loop at each.
@@ -45,6 +46,18 @@ struct Play {
   uint32_t muted = 0;                 // bit k: channel k is muted
   int32_t last_order = -1;            // the last row start, to tell a jump back
   int32_t last_row = -1;
+
+  // Returns to the loop point: the row start where the song's length played once ends, which
+  // the song goes back to at the start of every repeat. Its frame comes from the length pass;
+  // where it lies and how the song gets there are seen when it happens.
+  uint64_t first_return_frame = NO_END_FRAME;
+  uint64_t pass_frames = 0;            // a repeat's length, for a song that circles without a jump
+  uint32_t return_limit = UINT32_MAX;  // the song ends at the row start of one return more
+  uint32_t returns = 0;                // returns so far
+  bool loop_known = false;             // the first return has been seen: the fields below hold
+  bool loop_by_jump = false;           // it came by a jump back over the order list
+  int32_t loop_order = -1;
+  int32_t loop_row = -1;
 
   // The block rendered last: song frames block_start .. block_start + block_frames.
   MixFrame mix[BLOCK_FRAMES];
@@ -62,7 +75,8 @@ struct Play {
 void start_sequencer(Sequencer& sequencer);
 
 // Clears the play and puts the song (already copied into play.sequencer.song, with its output
-// rate) at its start. Ends at NO_END_FRAME until the caller sets end_frame.
+// rate) at its start. Ends at NO_END_FRAME and knows no loop point until the caller sets
+// end_frame, or first_return_frame and return_limit.
 void play_start(Play& play);
 
 // Renders the next BLOCK_FRAMES frames into play.mix (cleared first): the song clock, the

@@ -47,12 +47,16 @@ vantorell_status load(const SourceTable& table, const void* source, uintptr_t si
     delete module;
     return fail(error, VANTORELL_ERROR_MEMORY, "out of memory");
   }
-  LoadError reason{};
-  const LoadFailure failure = load_module(module->song, module->heap, table, source, size, reason);
-  if (failure != LoadFailure::NONE) {
-    heap_destroy(module->heap);
-    delete module;
-    return fail(error, status_of(failure), reason.text);
+  const vantorell_status status = guarded(error, [&] {
+    LoadError reason{};
+    const LoadFailure failure =
+        load_module(module->song, module->heap, table, source, size, reason);
+    return failure == LoadFailure::NONE ? VANTORELL_OK
+                                        : fail(error, status_of(failure), reason.text);
+  });
+  if (status != VANTORELL_OK) {
+    vantorell_module_free(module);
+    return status;
   }
   succeed(error);
   *out = module;
@@ -130,14 +134,16 @@ vantorell_status vantorell_module_length(const vantorell_module* module, uint32_
   if (!module || !length) return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "null argument");
   if (rate < VANTORELL_MIN_RATE || rate > VANTORELL_MAX_RATE)
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "output rate outside 8000..192000 Hz");
-  Song song = module->song;
-  song.output_rate = rate;
-  const SongDuration duration = song_duration(song);
-  length->frames = duration.frames;
-  length->ms = duration.frames * 1000 / rate;
-  length->loops = duration.loops ? 1 : 0;
-  length->capped = duration.capped ? 1 : 0;
-  return VANTORELL_OK;
+  return guarded(thread_error(), [&] {
+    Song song = module->song;
+    song.output_rate = rate;
+    const SongDuration duration = song_duration(song);
+    length->frames = duration.frames;
+    length->ms = duration.frames * 1000 / rate;
+    length->loops = duration.loops ? 1 : 0;
+    length->capped = duration.capped ? 1 : 0;
+    return VANTORELL_OK;
+  });
 }
 
 vantorell_status vantorell_module_order(const vantorell_module* module, uint32_t order,

@@ -19,20 +19,33 @@ uint64_t repeat_frames(const SongDuration& length) {
   return length.frames > length.loop_frames ? length.frames - length.loop_frames : length.frames;
 }
 
-uint64_t end_frame_of(const vantorell_player& player) {
-  if (player.repeats == VANTORELL_REPEAT_FOREVER) return NO_END_FRAME;
-  if (player.length.capped) return player.length.frames;
-  return player.length.frames + uint64_t(player.repeats) * repeat_frames(player.length);
+// Once (or a song cut off by the length pass): where the length ends. With repeats the song
+// ends where it returns to its loop point once more than allowed, as the play sees it: later
+// passes may last longer or shorter than the first (a speed set inside the loop carries over).
+void set_end(const vantorell_player& player, Play& play) {
+  const bool forever = player.repeats == VANTORELL_REPEAT_FOREVER;
+  play.end_frame = forever || (player.repeats > 0 && !player.length.capped) ? NO_END_FRAME
+                                                                            : player.length.frames;
+  play.return_limit = forever ? UINT32_MAX : static_cast<uint32_t>(player.repeats);
+}
+
+// `play` at the song's start, with the player's rate, loop point and repeats.
+void start_play(const vantorell_player& player, Play& play) {
+  play.sequencer.song = player.module->song;
+  play.sequencer.song.output_rate = player.rate;
+  play_start(play);
+  if (!player.length.capped) {
+    play.first_return_frame = player.length.frames;
+    play.pass_frames = repeat_frames(player.length);
+  }
+  set_end(player, play);
 }
 
 // Back to the song's start, nothing rendered.
 void restart(vantorell_player& player) {
   Play& play = player.play;
   const uint32_t muted = play.muted;
-  play.sequencer.song = player.module->song;
-  play.sequencer.song.output_rate = player.rate;
-  play_start(play);
-  play.end_frame = end_frame_of(player);
+  start_play(player, play);
   play.muted = muted;
   player.block_read = 0;
   player.event_next = 0;
@@ -152,17 +165,21 @@ vantorell_status vantorell_player_create(const vantorell_module* module, uint32_
   if (!module) return fail(error, VANTORELL_ERROR_ARGUMENT, "no module given");
   if (rate < VANTORELL_MIN_RATE || rate > VANTORELL_MAX_RATE)
     return fail(error, VANTORELL_ERROR_ARGUMENT, "output rate outside 8000..192000 Hz");
-  auto* player = new (std::nothrow) vantorell_player{};
+  std::unique_ptr<vantorell_player> player(new (std::nothrow) vantorell_player{});
   if (!player) return fail(error, VANTORELL_ERROR_MEMORY, "out of memory");
   player->module = module;
   player->rate = rate;
   player->repeats = VANTORELL_PLAY_ONCE;
-  Song song = module->song;
-  song.output_rate = rate;
-  player->length = song_duration(song);
+  const vantorell_status status = guarded(error, [&] {
+    Song song = module->song;
+    song.output_rate = rate;
+    player->length = song_duration(song);
+    return VANTORELL_OK;
+  });
+  if (status != VANTORELL_OK) return status;
   restart(*player);
   succeed(error);
-  *out = player;
+  *out = player.release();
   return VANTORELL_OK;
 }
 
@@ -175,7 +192,7 @@ vantorell_status vantorell_player_set_repeats(vantorell_player* player, int32_t 
   if (repeats < VANTORELL_REPEAT_FOREVER)
     return fail(player->error, VANTORELL_ERROR_ARGUMENT, "repeats below -1");
   player->repeats = repeats;
-  player->play.end_frame = end_frame_of(*player);
+  set_end(*player, player->play);
   return succeed(player->error);
 }
 
@@ -203,19 +220,28 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
   position->tick = tick.tick;
   position->frame = player->frames_out;
   position->ms = player->frames_out * MS_PER_SECOND / player->rate;
-  const uint64_t once = player->length.frames;
-  position->repeat =
-      player->frames_out <= once
-          ? 0
-          : static_cast<uint32_t>(1 + (player->frames_out - 1 - once) /
-                                          std::max<uint64_t>(repeat_frames(player->length), 1));
+  position->repeat = tick.repeat;
   position->ended = play.ended && player->block_read == play.block_frames ? 1 : 0;
   return VANTORELL_OK;
 }
 
 vantorell_status vantorell_player_end_frame(const vantorell_player* player, uint64_t* frame) {
   if (!player || !frame) return VANTORELL_ERROR_ARGUMENT;
-  *frame = end_frame_of(*player);
+  if (player->repeats == VANTORELL_REPEAT_FOREVER) {
+    *frame = UINT64_MAX;
+    return VANTORELL_OK;
+  }
+  if (player->repeats == VANTORELL_PLAY_ONCE || player->length.capped) {
+    *frame = player->length.frames;
+    return VANTORELL_OK;
+  }
+  // Later passes may last longer or shorter than the first: a play of its own, moved on
+  // without mixing, finds the return that ends the last one.
+  std::unique_ptr<Play> probe(new (std::nothrow) Play);
+  if (!probe) return VANTORELL_ERROR_MEMORY;
+  start_play(*player, *probe);
+  while (!probe->ended) play_skip_block(*probe);
+  *frame = probe->song_frames;
   return VANTORELL_OK;
 }
 
@@ -228,21 +254,29 @@ vantorell_status vantorell_player_seek_frame(vantorell_player* player, uint64_t 
 vantorell_status vantorell_player_seek_row(vantorell_player* player, int32_t order, int32_t row) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
   // The flow alone finds the row's first start; the frames before it are then rendered.
-  Song song = player->module->song;
-  song.output_rate = player->rate;
-  const FlowCells cells(song);
-  auto flow = std::make_unique<FlowState>();
-  start_flow(*flow, song);
+  // Only the search allocates, so a failure leaves the player where it stood.
   uint64_t frames = 0;
-  while (frames < player->length.frames && begin_flow_row(*flow)) {
-    if (flow->song.order == order && flow->song.row == row) {
-      seek_to(*player, frames);
-      return succeed(player->error);
+  bool found = false;
+  const vantorell_status status = guarded(player->error, [&] {
+    Song song = player->module->song;
+    song.output_rate = player->rate;
+    const FlowCells cells(song);
+    auto flow = std::make_unique<FlowState>();
+    start_flow(*flow, song);
+    while (frames < player->length.frames && begin_flow_row(*flow)) {
+      if (flow->song.order == order && flow->song.row == row) {
+        found = true;
+        break;
+      }
+      const FlowRow played = run_flow_row(*flow, cells);
+      frames += uint64_t{played.ticks} * std::max(flow->song.frames_per_tick, uint32_t{1});
     }
-    const FlowRow played = run_flow_row(*flow, cells);
-    frames += uint64_t{played.ticks} * std::max(flow->song.frames_per_tick, uint32_t{1});
-  }
-  return fail(player->error, VANTORELL_ERROR_POSITION, "the song never plays that row");
+    return VANTORELL_OK;
+  });
+  if (status != VANTORELL_OK) return status;
+  if (!found) return fail(player->error, VANTORELL_ERROR_POSITION, "the song never plays that row");
+  seek_to(*player, frames);
+  return succeed(player->error);
 }
 
 uint32_t vantorell_player_poll_events(vantorell_player* player, vantorell_event* events,

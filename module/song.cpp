@@ -13,7 +13,7 @@ int16_t empty_sample_frames[SAMPLE_PAD_FRAMES + SAMPLE_GUARD_FRAMES + SAMPLE_PAD
 const Sample empty_sample = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}, empty_sample_frames + SAMPLE_PAD_FRAMES, 0};
 
-Instrument empty_instrument = {};
+const Instrument empty_instrument = {};
 
 void* player_alloc(Heap* heap, size_t size) {
   assert(heap != nullptr && "module data comes from the player's heap, which must exist");

@@ -85,8 +85,8 @@ constexpr uint16_t sample_slot(uint32_t instrument_number, uint32_t sample_index
 }
 
 struct Instrument {
-  Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
-  uint8_t sample_map[SAMPLE_MAP_NOTES];     // sample number per 0-based note
+  const Sample* samples[MAX_INSTRUMENT_SAMPLES];  // null where there is no such sample
+  uint8_t sample_map[SAMPLE_MAP_NOTES];           // sample number per 0-based note
   EnvelopePoint volume_envelope[MAX_ENVELOPE_POINTS];
   EnvelopePoint panning_envelope[MAX_ENVELOPE_POINTS];
   uint8_t volume_point_count;
@@ -110,10 +110,11 @@ struct Instrument {
 
 struct Song {
   // Header values.
-  Pattern* patterns;        // pattern_count records
-  Instrument* instruments;  // instrument_count records, or &empty_instrument when there are none
-  uint32_t channel_count;   // 1..MAX_CHANNELS
-  uint16_t song_length;     // 1..256
+  // The loaded records, read-only once loaded: every play of the module reads the same ones.
+  const Pattern* patterns;        // pattern_count records
+  const Instrument* instruments;  // instrument_count records, or &empty_instrument when none
+  uint32_t channel_count;         // 1..MAX_CHANNELS
+  uint16_t song_length;           // 1..256
   uint16_t restart_position;
   uint16_t pattern_count;
   uint16_t instrument_count;  // 0..255
@@ -150,7 +151,7 @@ inline uint32_t output_rate_of(const Song& song) {
 extern const Sample empty_sample;
 
 // Stands in for instrument 0 of a module without instruments: no samples, envelopes off.
-extern Instrument empty_instrument;
+extern const Instrument empty_instrument;
 
 // A zero-filled block from the player's private heap, or null when it is exhausted.
 void* player_alloc(Heap* heap, size_t size);

@@ -107,13 +107,13 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
   }
 }
 
-uint32_t load_patterns(Song& song, uint16_t file_patterns, uint32_t channels, Source& source,
-                       Heap* heap, LoadError* error) {
+uint32_t load_patterns(Song& song, Pattern* patterns, uint16_t file_patterns, uint32_t channels,
+                       Source& source, Heap* heap, LoadError* error) {
   for (uint32_t p = 0; p < file_patterns; ++p) {
     uint8_t header[XM_PATTERN_HEADER_BYTES] = {};
     source.read(header, XM_PATTERN_HEADER_BYTES);
     song.channel_count = channels <= MAX_CHANNELS ? channels : 0;
-    Pattern& pattern = song.patterns[p];
+    Pattern& pattern = patterns[p];
     pattern.row_count = le16(header + ROWS_OFFSET);
     pattern.packed_size = le16(header + PACKED_SIZE_OFFSET);
     if (song.channel_count == 0) return fail(error, "%u channels", channels);
@@ -126,7 +126,7 @@ uint32_t load_patterns(Song& song, uint16_t file_patterns, uint32_t channels, So
   }
   // Patterns the order table names but the file lacks play as empty rows.
   for (uint32_t p = file_patterns; p < song.pattern_count; ++p) {
-    Pattern& pattern = song.patterns[p];
+    Pattern& pattern = patterns[p];
     pattern.row_count = EMPTY_PATTERN_ROWS;
     pattern.cells = static_cast<Cell*>(
         player_alloc(heap, size_t{EMPTY_PATTERN_ROWS} * song.channel_count * sizeof(Cell)));
@@ -234,13 +234,15 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
   if (sample_count == 0) return 1;
 
   // All sample headers come first, then all the data in the same order.
+  Sample* loaded[MAX_INSTRUMENT_SAMPLES] = {};  // the loader's own access; plays read them only
   for (uint32_t s = 0; s < sample_count; ++s) {
-    instrument.samples[s] = load_sample_header(heap, sample_header_size, source);
-    if (!instrument.samples[s]) return fail(error, "out of memory");
-    instrument.samples[s]->slot = sample_slot(number, s);
+    loaded[s] = load_sample_header(heap, sample_header_size, source);
+    if (!loaded[s]) return fail(error, "out of memory");
+    loaded[s]->slot = sample_slot(number, s);
+    instrument.samples[s] = loaded[s];
   }
   for (uint32_t s = 0; s < sample_count; ++s) {
-    Sample& sample = *instrument.samples[s];
+    Sample& sample = *loaded[s];
     if (sample.length >= MAX_SAMPLE_FRAMES)
       return fail(error, "sample %u of instrument %u is %u frames long", s, number, sample.length);
     read_sample_data(sample, source);
@@ -281,15 +283,15 @@ uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& so
   auto* block = static_cast<uint8_t*>(
       player_alloc(heap, pattern_bytes + size_t{song.instrument_count} * sizeof(Instrument)));
   if (!block) return fail(error, "out of memory");
-  song.patterns = reinterpret_cast<Pattern*>(block);
+  auto* patterns = reinterpret_cast<Pattern*>(block);
+  auto* instruments = reinterpret_cast<Instrument*>(block + pattern_bytes);
+  song.patterns = patterns;
   // Row processing always has an instrument 0 to look at, even in a module without any.
-  song.instruments = song.instrument_count != 0
-                         ? reinterpret_cast<Instrument*>(block + pattern_bytes)
-                         : &empty_instrument;
+  song.instruments = song.instrument_count != 0 ? instruments : &empty_instrument;
   if (file_patterns == 0) return fail(error, "no patterns");
 
-  if (!load_patterns(song, file_patterns, channels, source, heap, error)) return 0;
+  if (!load_patterns(song, patterns, file_patterns, channels, source, heap, error)) return 0;
   for (uint32_t i = 0; i < song.instrument_count; ++i)
-    if (!load_instrument(song.instruments[i], i + 1, source, heap, error)) return 0;
+    if (!load_instrument(instruments[i], i + 1, source, heap, error)) return 0;
   return 1;
 }

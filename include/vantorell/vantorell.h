@@ -51,7 +51,8 @@ typedef enum vantorell_status {
   VANTORELL_ERROR_MODULE = -2,   /* not an XM module the loader accepts ("33 channels") */
   VANTORELL_ERROR_MEMORY = -3,   /* out of memory, or beyond the module size limit */
   VANTORELL_ERROR_IO = -4,       /* the file or stream could not be opened, read or seeked */
-  VANTORELL_ERROR_POSITION = -5  /* a seek to an order and row the song never plays */
+  VANTORELL_ERROR_POSITION = -5, /* a seek to an order and row the song never plays */
+  VANTORELL_ERROR_INTERNAL = -6  /* an unexpected failure inside the library (a fault of ours) */
 } vantorell_status;
 
 typedef struct vantorell_module vantorell_module;
@@ -205,16 +206,21 @@ VANTORELL_API void vantorell_player_free(vantorell_player* player);
 #define VANTORELL_PLAY_ONCE 0
 #define VANTORELL_REPEAT_FOREVER (-1)
 
-/* 0 (the default): the song ends where its length (vantorell_module_length) ends; N > 0: the
- * part it loops back to plays N more times (a song that ends by itself restarts at its restart
- * position); VANTORELL_REPEAT_FOREVER: it never ends. Counts from the song's start, so it may
+/* 0 (the default): the song ends where its length (vantorell_module_length) ends, which is
+ * where it first returns to its loop point (the row it goes back to, or for a song that ends by
+ * itself the restart position's row 0); N > 0: it plays on and ends where it returns to that
+ * point for the (N+1)-th time, so the part it loops back to plays exactly N more times however
+ * long each pass lasts (a speed or tempo set inside the loop carries over the return);
+ * VANTORELL_REPEAT_FOREVER: it never ends. Counts from the song's start, so it may
  * be changed at any time; a song already past the new end ends at the next render. */
 VANTORELL_API vantorell_status vantorell_player_set_repeats(vantorell_player* player,
                                                             int32_t repeats);
 
 /* The song frame (from the start) at which the player ends with its repeats as set now, or
  * UINT64_MAX with VANTORELL_REPEAT_FOREVER. What a writer needs to know before the first frame
- * (a WAV header): frames still to come = this less vantorell_player_position's frame. */
+ * (a WAV header): frames still to come = this less vantorell_player_position's frame. With
+ * repeats, passes can differ in length, so the song's flow is run through to its end without
+ * mixing (a fraction of a render's time); allocates. Not real-time safe. */
 VANTORELL_API vantorell_status vantorell_player_end_frame(const vantorell_player* player,
                                                           uint64_t* frame);
 
@@ -235,7 +241,7 @@ typedef struct vantorell_position {
   int32_t tick;    /* tick within the row, 0 = the row's first */
   uint64_t frame;  /* frames rendered since the song's start (seeks move it) */
   uint64_t ms;     /* frame in milliseconds, rounded down */
-  uint32_t repeat; /* times the song has looped back so far */
+  uint32_t repeat; /* returns to the loop point so far (VANTORELL_EVENT_LOOP) */
   int ended;       /* non-zero once the song has ended (see vantorell_player_set_repeats) */
 } vantorell_position;
 
@@ -261,7 +267,9 @@ VANTORELL_API vantorell_status vantorell_player_seek_frame(vantorell_player* pla
 /* Events inside the frames of the last render, oldest first. */
 typedef enum vantorell_event_kind {
   VANTORELL_EVENT_ROW = 1,  /* a row starts */
-  VANTORELL_EVENT_LOOP = 2, /* the row starting is the first of a pass back over played rows */
+  VANTORELL_EVENT_LOOP = 2, /* the song returns to its loop point: a repeat starts (see
+                               vantorell_player_set_repeats); never for a pattern loop (E6x)
+                               or any other jump back inside the song */
   VANTORELL_EVENT_END = 3   /* the song ends; nothing follows */
 } vantorell_event_kind;
 

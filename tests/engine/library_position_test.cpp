@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "tests/engine/library_fixture.h"
 #include "tests/support/module_builders.h"
@@ -220,6 +221,107 @@ TEST(LibraryMute, UnmutingBringsTheChannelBack) {
   // Past the ramp back in, the square wave sounds at full level again.
   const auto loudest = *std::max_element(buffer.begin() + 2 * 200, buffer.end());
   EXPECT_GT(loudest, 3000);
+}
+
+// Songs whose later passes last another time than the first, and one with a pattern loop:
+// N repeats end at the (N+1)-th return to the loop point, each return is one LOOP event, and
+// no pattern loop is one.
+struct PassCase {
+  const char* name;
+  XmModule xm;
+  uint64_t once;     // frames played once through
+  uint64_t repeat;   // frames each later pass lasts
+  int32_t loop_row;  // of order loop_order, where every pass starts again
+  int32_t loop_order;
+};
+
+XmModule with_cells(XmModule xm, std::vector<std::tuple<size_t, int32_t, uint8_t, uint8_t>> cells) {
+  for (const auto& [pattern, row, effect, parameter] : cells)
+    xm.patterns[pattern].at(row, 0) = {0, 0, 0, effect, parameter};
+  return xm;
+}
+
+TEST(LibraryEvents, RepeatsEndAtTheReturnsThePlayMakes) {
+  constexpr uint64_t TICK = 960;       // 125 BPM
+  constexpr uint64_t FAST_TICK = 480;  // 250 BPM
+  const PassCase cases[] = {
+      // F03 on row 2, B00 on row 3: the first pass plays two rows at 6, later ones all at 3.
+      {"a speed set inside the loop",
+       with_cells(module_of_patterns({4}, {0}), {{0, 2, 0xF, 0x03}, {0, 3, 0xB, 0x00}}),
+       (12 + 6) * TICK, 12 * TICK, 0, 0},
+      // FFA on row 2: the tempo doubles and stays doubled after the jump back.
+      {"a tempo set inside the loop",
+       with_cells(module_of_patterns({4}, {0}), {{0, 2, 0xF, 0xFA}, {0, 3, 0xB, 0x00}}),
+       12 * TICK + 12 * FAST_TICK, 24 * FAST_TICK, 0, 0},
+      // Ends by itself and restarts at order 1 with the speed its last row set.
+      {"a restart with the speed the end left",
+       [] {
+         XmModule xm = with_cells(module_of_patterns({4, 2}, {0, 1}), {{1, 1, 0xF, 0x03}});
+         xm.restart = 1;
+         return xm;
+       }(),
+       (24 + 6 + 3) * TICK, 6 * TICK, 0, 1},
+      // E60 on row 0, E61 on row 1: rows 0, 1, 0, 1, 2, 3 each pass, the pattern loop no return.
+      {"a pattern loop inside the song",
+       with_cells(module_of_patterns({4}, {0}), {{0, 0, 0xE, 0x60}, {0, 1, 0xE, 0x61}}), 36 * TICK,
+       36 * TICK, 0, 0},
+  };
+  for (const PassCase& c : cases) {
+    const vantorell::Module module = module_from(c.xm);
+    ASSERT_TRUE(module) << c.name << ": " << module.error();
+    EXPECT_EQ(module.length().frames, c.once) << c.name;
+    for (int32_t repeats : {0, 1, 3}) {
+      vantorell::Player player(module);
+      ASSERT_EQ(player.set_repeats(repeats), VANTORELL_OK);
+      // Known before the first frame, though the passes differ from the first.
+      EXPECT_EQ(player.end_frame(), c.once + uint64_t(repeats) * c.repeat) << c.name;
+      const std::vector<Event> events = all_events(player, 1000);
+      ASSERT_FALSE(events.empty());
+      const Event& end = events.back();
+      EXPECT_EQ(end.kind, VANTORELL_EVENT_END) << c.name;
+      EXPECT_EQ(end.frame, c.once + uint64_t(repeats) * c.repeat) << c.name << ", " << repeats;
+      std::vector<uint64_t> loops;
+      for (const Event& e : events) {
+        if (e.kind != VANTORELL_EVENT_LOOP) continue;
+        loops.push_back(e.frame);
+        EXPECT_EQ(e.order, c.loop_order) << c.name;
+        EXPECT_EQ(e.row, c.loop_row) << c.name;
+      }
+      ASSERT_EQ(loops.size(), size_t(repeats)) << c.name << ", " << repeats;
+      for (size_t k = 0; k < loops.size(); ++k)
+        EXPECT_EQ(loops[k], c.once + k * c.repeat) << c.name << ", return " << k + 1;
+      EXPECT_EQ(player.position().repeat, uint32_t(repeats)) << c.name;
+      EXPECT_TRUE(player.position().ended) << c.name;
+    }
+  }
+}
+
+// Every corpus song comes back to its loop point: one repeat ends, after one LOOP event.
+TEST(LibraryEvents, EveryCorpusSongEndsAfterOneRepeat) {
+  for (const std::string& file : corpus_files()) {
+    const vantorell::Module module = vantorell::Module::from_file(file.c_str());
+    ASSERT_TRUE(module) << file;
+    const vantorell_length length = module.length();
+    vantorell::Player player(module);
+    player.set_repeats(1);
+    const uint64_t limit = 4 * length.frames + 48000;
+    uint64_t frames = 0;
+    uint32_t loops = 0;
+    std::vector<int16_t> buffer(2 * 8192);
+    while (frames < limit) {
+      const uint32_t n = player.render(buffer.data(), 8192);
+      vantorell_event events[64];
+      while (uint32_t k = player.poll_events(events, 64))
+        for (uint32_t i = 0; i < k; ++i) loops += events[i].kind == VANTORELL_EVENT_LOOP;
+      frames += n;
+      if (n < 8192) break;
+    }
+    EXPECT_TRUE(player.position().ended) << file;
+    EXPECT_EQ(loops, length.capped ? 0u : 1u) << file;
+    if (!length.capped) {
+      EXPECT_GT(frames, length.frames) << file << ": the repeat played";
+    }
+  }
 }
 
 }  // namespace
