@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/player.h"
+#include "vantorell/vantorell.h"
 
 enum class Mode {
   PLAY,     // the default: play the FILEs live
@@ -33,8 +34,8 @@ struct Options {
   double start_seconds = 0;        // --start TIME, in seconds of song time
   int32_t start_order = NO_START_ORDER;  // --order N[:ROW]
   int32_t start_row = 0;
-  uint32_t muted = 0;     // bit k: channel k + 1 is muted (--mute, and all but --solo's)
-  uint32_t rate = 48000;  // --rate HZ for --wav and --raw
+  uint32_t muted = 0;  // bit k: channel k + 1 is muted (--mute, and all but --solo's)
+  uint32_t rate = VANTORELL_DEFAULT_RATE;  // --rate HZ for --wav and --raw
 };
 
 constexpr int EXIT_USAGE = 2;
