@@ -8,26 +8,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "resources/builtin_module.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/wait_for.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
 // vantorell-play on a terminal of its own (input, output and errors), with the dummy driver.
 class Session {
  public:
-  explicit Session(const std::vector<std::string>& arguments) {
+  explicit Session(const std::vector<std::string>& arguments, const std::string& disk_file = "") {
     std::vector<char*> argv = {const_cast<char*>(VANTORELL_PLAY)};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_ = forkpty(&controller_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", disk_file.empty() ? "dummy" : "disk", 1);
+      if (!disk_file.empty()) setenv("SDL_DISKAUDIOFILE", disk_file.c_str(), 1);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -130,6 +134,44 @@ TEST(LiveFiles, SeekKeysMoveTheLineAtOnce) {
   ASSERT_TRUE(session.wait_for_text("muted 1,3", mark));
   session.send("q");
   EXPECT_EQ(session.exit_status(), 0);
+}
+
+// Where `window` (interleaved frames) first lies in `song`, in frames; -1 when nowhere.
+int64_t find_frames(const std::vector<int16_t>& song, const std::vector<int16_t>& window) {
+  const auto at = std::search(song.begin(), song.end(), window.begin(), window.end());
+  if (at == song.end()) return -1;
+  return (at - song.begin()) / 2;
+}
+
+TEST(LiveFiles, AfterASeekTheDevicePlaysWhatPlaysThereFromTheStart) {
+  TempDir folder;
+  const std::string heard = folder.file("heard.raw");
+  {
+    Session session({"--loop", "--builtin"}, heard);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.wait_for_text("  0:0"));
+    const size_t mark = session.seen().size();
+    session.send("\033[C");  // Right: 10 s on
+    ASSERT_TRUE(session.wait_for_text("  0:11", mark));
+    session.send("q");
+    EXPECT_EQ(session.exit_status(), 0);
+  }
+  const std::vector<uint8_t> bytes = read_file(heard);
+  std::vector<int16_t> played(bytes.size() / 2);
+  for (size_t i = 0; i < played.size(); ++i)
+    played[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  // The last tenth of a second heard, after the seek, somewhere in the song from its start.
+  constexpr size_t WINDOW_FRAMES = 4800;
+  ASSERT_GT(played.size(), 2 * WINDOW_FRAMES);
+  const std::vector<int16_t> window(played.end() - 2 * WINDOW_FRAMES, played.end());
+  const vantorell::Module module =
+      vantorell::Module::from_memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
+  vantorell::Player player(module);
+  std::vector<int16_t> song(2 * size_t{20 * 48000});
+  ASSERT_EQ(player.render(song.data(), 20 * 48000), 20u * 48000);
+  const int64_t frame = find_frames(song, window);
+  EXPECT_GE(frame, 10 * 48000) << "the window is not the song from 10 s on, bit for bit";
+  EXPECT_LT(frame, 12 * 48000);
 }
 
 }  // namespace
