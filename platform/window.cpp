@@ -322,12 +322,16 @@ void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t h
   width = std::min({width, clip.right - x, source.width - source_x});
   height = std::min({height, clip.bottom - y, source.height - source_y});
   if (width <= 0 || height <= 0) return;
-  for (int32_t row = 0; row < height; ++row) {
+  // A copy within one surface (scrolling its pixels) may overlap itself: rows go in the order
+  // that reads each one before it is overwritten, and each row is moved, not copied.
+  const bool upward = &source != &destination || y <= source_y;
+  for (int32_t step = 0; step < height; ++step) {
+    const int32_t row = upward ? step : height - 1 - step;
     const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +
                                           static_cast<size_t>(source_x)];
     uint32_t* to =
         &destination
              .pixels[static_cast<size_t>(y + row) * destination.width + static_cast<size_t>(x)];
-    std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
+    std::memmove(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
   }
 }

@@ -172,7 +172,7 @@ void end_paint(Window* window);
 
 // BitBlt(destination, x, y, width, height, source, source_x, source_y, SRCCOPY): copies the
 // pixels, clipped to both surfaces and to the destination's clip rectangle (the source's clip
-// does not matter).
+// does not matter). The source may be the destination itself, overlapping: its pixels scroll.
 void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
              const Canvas& source, int32_t source_x, int32_t source_y);
 

@@ -1,5 +1,6 @@
 #include "viewer/layout.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/canvas.h"
@@ -107,10 +108,48 @@ void place_text(Viewer& viewer, Canvas& measure_dc) {
   draw_text(measure_dc, process.nfo_text, process.text_length, &state.text_rect, MEASURE_FLAGS);
   state.text_width = state.text_rect.right;
   state.lines = index_lines(process.nfo_text, process.text_length);
+  // A new text can sit at the old one's address with its length; the area is then drawn anew.
+  state.shown.valid = false;
   state.text_rect.right = area.right;
   state.text_rect.top += area.bottom;
   state.text_rect.bottom += area.bottom;
 }
+
+namespace {
+
+// Whether `now` is `before` moved only up or down, by less than the area's height, on the same
+// window surface: then the area's pixels, scrolled, are most of the new picture.
+bool scrolls_from(const ShownText& before, const ShownText& now, const Rect& area) {
+  const int32_t move = now.rect.top - before.rect.top;
+  return before.valid && before.surface == now.surface && before.text == now.text &&
+         before.length == now.length && before.font == now.font && before.color == now.color &&
+         before.rect.left == now.rect.left && before.rect.right == now.rect.right &&
+         before.rect.bottom - before.rect.top == now.rect.bottom - now.rect.top && move != 0 &&
+         std::abs(move) < area.bottom - area.top;
+}
+
+// The text as it stands, inside the canvas's clip (itself inside the text area), on black.
+void draw_text_rows(const Viewer& viewer, Canvas& paint) {
+  const ViewerState& process = viewer.process;
+  const WindowState& state = viewer.window;
+  const Rect rows = paint.clip;
+  if (rows.left >= rows.right || rows.top >= rows.bottom) return;
+  // The whole area, not only the text's rectangle: ink on the rectangle's first or last row
+  // would otherwise stay behind, one row per tick, as the text moves away from it.
+  fill_rect(paint, state.text_area, process.black_brush);
+  // Only the lines that reach these rows: the same pixels as the whole text clipped to them, at
+  // a cost that does not grow with the text.
+  const int32_t line_height = font_line_height(*process.text_font);
+  const LineSpan span =
+      visible_lines(state.lines, state.text_rect.top, line_height, rows.top, rows.bottom);
+  if (span.length > 0) {
+    Rect at = state.text_rect;
+    at.top = static_cast<int32_t>(at.top + span.first_line * line_height);
+    draw_text(paint, process.nfo_text + span.begin, span.length, &at, TEXT_FLAGS);
+  }
+}
+
+}  // namespace
 
 void window_paint(Viewer& viewer, Window* window) {
   ViewerState& process = viewer.process;
@@ -121,27 +160,44 @@ void window_paint(Viewer& viewer, Window* window) {
   // area. The text is drawn straight onto the window's surface, which end_paint shows in one
   // step, so nothing flickers and the text area is not copied a second time on every tick.
   const Rect update = paint->clip;
-  if (update.left < area.left || update.top < area.top || update.right > area.right ||
-      update.bottom > area.bottom) {
+  const bool beyond = update.left < area.left || update.top < area.top ||
+                      update.right > area.right || update.bottom > area.bottom;
+  if (beyond) {
     bit_blt(*paint, 0, 0, state.client_rect.right, state.client_rect.bottom, state.back_dc, 0, 0);
   }
   intersect_clip_rect(*paint, area.left, area.top, area.right, area.bottom);
-  // The whole area, not only the text's rectangle: ink on the rectangle's first or last row
-  // would otherwise stay behind, one row per tick, as the text moves away from it.
-  fill_rect(*paint, area, process.black_brush);
   select_font(*paint, process.text_font);
   set_text_color(*paint, state.back_dc.text_color);
   set_bk_mode(*paint, state.back_dc.bk_mode);
-  // Only the lines that can show: the same pixels as the whole text clipped to the area, at a
-  // cost that does not grow with the text.
-  const int32_t line_height = font_line_height(*process.text_font);
-  const LineSpan span =
-      visible_lines(state.lines, state.text_rect.top, line_height, area.top, area.bottom);
-  if (span.length > 0) {
-    Rect at = state.text_rect;
-    at.top = static_cast<int32_t>(at.top + span.first_line * line_height);
-    draw_text(*paint, process.nfo_text + span.begin, span.length, &at, TEXT_FLAGS);
+
+  const ShownText now{true,
+                      paint->pixels.data(),
+                      process.nfo_text,
+                      process.text_length,
+                      process.text_font,
+                      state.back_dc.text_color,
+                      state.text_rect};
+  // A scroll tick moves the text a pixel: the area's pixels move with it (the text is drawn at
+  // whole pixels, so a moved picture is the picture drawn moved), and only the rows that come
+  // into view are drawn. The fixed parts copied above would have overwritten the old picture.
+  if (!beyond && scrolls_from(state.shown, now, area)) {
+    const int32_t move = now.rect.top - state.shown.rect.top;
+    bit_blt(*paint, area.left, area.top + move, area.right - area.left, area.bottom - area.top,
+            *paint, area.left, area.top);
+    if (move < 0) {
+      intersect_clip_rect(*paint, area.left, area.bottom + move, area.right, area.bottom);
+    } else {
+      intersect_clip_rect(*paint, area.left, area.top, area.right, area.top + move);
+    }
   }
+  draw_text_rows(viewer, *paint);
+  // Outside this paint's part the picture did not change (that is what the part means), so the
+  // area holds the new state whenever it held the old one, or when this paint covered it all.
+  const bool covered = update.left <= area.left && update.top <= area.top &&
+                       update.right >= area.right && update.bottom >= area.bottom;
+  const bool was_valid = state.shown.valid && state.shown.surface == now.surface;
+  state.shown = now;
+  state.shown.valid = covered || was_valid;
   end_paint(window);
 }
 

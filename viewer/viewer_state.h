@@ -44,6 +44,21 @@ struct ViewerState {
 };
 
 // The window's state, for the window's lifetime.
+// What the window's text area shows, so that a paint after a move up or down can scroll those
+// pixels and draw only the rows that come into view, instead of every glyph again. Valid only
+// while the area holds exactly what a fresh paint of this text at this place would; whatever
+// changes the text other than moving it vertically (another text, font or colour, a sideways
+// move) differs from it here, and such a paint draws everything.
+struct ShownText {
+  bool valid = false;
+  const uint32_t* surface = nullptr;  // the window surface's pixels that hold it
+  const uint8_t* text = nullptr;
+  int32_t length = 0;
+  const Font* font = nullptr;
+  ColorRef color = 0;
+  Rect rect{};  // the text_rect it was drawn at
+};
+
 struct WindowState {
   Rect client_rect{};
   Canvas back_dc;  // the back buffer: a memory surface the size of the client area
@@ -52,6 +67,7 @@ struct WindowState {
   Rect text_rect{};        // where the whole text is drawn; scrolling moves it
   int32_t text_width = 0;  // the widest line's width in pixels, as measured
   LineIndex lines;         // the text's line starts, so a paint draws only what shows
+  ShownText shown;         // what the last paint left in the text area
   uintptr_t timer_id = 0;
 };
 

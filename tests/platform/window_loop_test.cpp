@@ -304,4 +304,24 @@ TEST(BitBlt, CopiesThePartInsideBothSurfaces) {
   EXPECT_EQ(destination.pixels, expected);
 }
 
+// A copy within one surface, as scrolling does: every row must be read before it is
+// overwritten, whichever way the pixels move.
+TEST(BitBlt, CopiesWithinOneSurfaceEitherWay) {
+  struct Case {
+    int32_t to_y, from_y;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {0, 1, {4, 5, 6, 7, 8, 9, 7, 8, 9}},  // up a row
+      {1, 0, {1, 2, 3, 1, 2, 3, 4, 5, 6}},  // down a row
+      {0, 2, {7, 8, 9, 4, 5, 6, 7, 8, 9}},  // up two
+  };
+  for (const Case& c : cases) {
+    Canvas canvas = canvas_create(3, 3);
+    for (uint32_t i = 0; i < 9; ++i) canvas.pixels[i] = i + 1;
+    bit_blt(canvas, 0, c.to_y, 3, 3, canvas, 0, c.from_y);
+    EXPECT_EQ(canvas.pixels, c.expected) << c.from_y << " to " << c.to_y;
+  }
+}
+
 }  // namespace

@@ -285,6 +285,34 @@ TEST_F(LayoutTest, TheMovingTextLeavesNoTrailRisingOrSinking) {
   EXPECT_EQ(viewer_.scroll.scroll_step, +1) << "the second check is on the way down";
 }
 
+// Each tick's paint scrolls the pixels already shown and draws only the rows that come into
+// view: after any run of ticks the window must hold what one paint of the whole window would,
+// with a text taller and wider than the area whose every pixel row differs from the next.
+TEST_F(LayoutTest, ScrolledPaintsShowWhatAFreshPaintWould) {
+  std::string text;
+  for (int line = 0; line < 60; ++line) {
+    for (int column = 0; column < 85; ++column)
+      text += static_cast<char>(0x21 + (line * 7 + column * 3) % 0xDE);
+    text += "\r\n";
+  }
+  open(text);
+  const int32_t height = text_rect().bottom - text_rect().top;
+  ASSERT_GT(height, 2 * 346);
+  // Coming in from the bottom (the paints cover only part of the area), covering it, leaving at
+  // the top, and on the way down after the reversal.
+  int ticked = 0;
+  for (const int until : {2 + 100, 2 + 346 + 50, 2 + 346 + height + 30, 2 + 346 + height + 300}) {
+    for (; ticked < until; ++ticked) {
+      ticks(1);
+      message(WM_PAINT);
+    }
+    const std::vector<uint32_t> scrolled = window_test_screen(window_).pixels;
+    message(WM_PAINT);  // nothing asked for it: the whole window, drawn anew
+    EXPECT_EQ(scrolled, window_test_screen(window_).pixels) << "top " << text_rect().top;
+  }
+  EXPECT_EQ(viewer_.scroll.scroll_step, +1) << "the last check is on the way down";
+}
+
 TEST_F(LayoutTest, ColourMessageGivesTheBlackBrushAndOthersAreLeftUnhandled) {
   open("x");
   EXPECT_EQ(message(WM_CTLCOLORDLG), reinterpret_cast<intptr_t>(&viewer_.process.black_brush));
