@@ -47,7 +47,7 @@ static_assert(sizeof(Cell) == 5);
 struct Pattern {
   uint16_t row_count;    // at least 1
   uint16_t packed_size;  // the file's packed size; 0 = every cell empty
-  Cell* cells;           // row_count x channel_count cells, row after row
+  const Cell* cells;     // row_count x channel_count cells, row after row
 };
 
 struct EnvelopePoint {

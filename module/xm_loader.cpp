@@ -119,10 +119,10 @@ uint32_t load_patterns(Song& song, Pattern* patterns, uint16_t file_patterns, ui
     if (song.channel_count == 0) return fail(error, "%u channels", channels);
     if (pattern.row_count == 0) return fail(error, "pattern %u has no rows", p);
     const uint32_t cell_count = uint32_t{pattern.row_count} * song.channel_count;
-    pattern.cells = static_cast<Cell*>(player_alloc(heap, cell_count * sizeof(Cell)));
-    if (!pattern.cells) return fail(error, "out of memory");
-    if (pattern.packed_size != 0)
-      decode_cells(pattern.cells, cell_count, song.instrument_count, source);
+    auto* cells = static_cast<Cell*>(player_alloc(heap, cell_count * sizeof(Cell)));
+    if (!cells) return fail(error, "out of memory");
+    pattern.cells = cells;
+    if (pattern.packed_size != 0) decode_cells(cells, cell_count, song.instrument_count, source);
   }
   // Patterns the order table names but the file lacks play as empty rows.
   for (uint32_t p = file_patterns; p < song.pattern_count; ++p) {
