@@ -40,11 +40,7 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 vantorell::Module load_module_input(const ModuleInput& input) {
   if (input.flags & PLAY_FROM_FILE)
     return vantorell::Module::from_file(static_cast<const char*>(input.source));
-  // An empty input read whole has no bytes to point at, but it is an empty module, which the
-  // loader names as such, not a missing one.
-  static const uint8_t NO_BYTES[1] = {};
-  const void* bytes = input.size_or_module > 0 ? input.source : NO_BYTES;
-  return vantorell::Module::from_memory(bytes, input.size_or_module);
+  return vantorell::Module::from_memory(input.source, input.size_or_module);
 }
 
 bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason) {
