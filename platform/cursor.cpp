@@ -17,7 +17,11 @@ struct Cursor {
 namespace {
 
 struct CursorState {
+#ifdef _WIN32
+  const CursorBackend* backend = &CURSOR_WIN32;
+#else
   const CursorBackend* backend = &CURSOR_SDL;
+#endif
   Cursor* shown = nullptr;
 };
 

@@ -61,8 +61,9 @@ struct CursorBackend {
   void (*free)(SystemCursor* cursor);
 };
 
-extern const CursorBackend CURSOR_SDL;   // SDL2 (the default)
-extern const CursorBackend CURSOR_TEST;  // records what is shown; see cursor_test.h
+extern const CursorBackend CURSOR_SDL;    // SDL2 (the default)
+extern const CursorBackend CURSOR_WIN32;  // the system's cursors (the default on Windows)
+extern const CursorBackend CURSOR_TEST;   // records what is shown; see cursor_test.h
 
 // Chooses the backend. Call while no cursor has system cursors (before the first is shown).
 void cursor_use(const CursorBackend& backend);

@@ -7,7 +7,11 @@ namespace {
 
 // Read by the render thread on every position query; atomic so a test that switches
 // backends between players never races it.
+#ifdef _WIN32
+std::atomic<const WaveOutBackend*> current{&WAVE_OUT_WIN32};
+#else
 std::atomic<const WaveOutBackend*> current{&WAVE_OUT_SDL};
+#endif
 
 const WaveOutBackend& backend() {
   return *current.load(std::memory_order_acquire);

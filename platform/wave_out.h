@@ -46,8 +46,9 @@ struct WaveOutBackend {
   uint32_t (*close)(WaveOutDevice* device);
 };
 
-extern const WaveOutBackend WAVE_OUT_SDL;   // the system's audio through SDL2 (the default)
-extern const WaveOutBackend WAVE_OUT_TEST;  // a device that plays nothing; see wave_out_test.h
+extern const WaveOutBackend WAVE_OUT_SDL;    // the system's audio through SDL2 (the default)
+extern const WaveOutBackend WAVE_OUT_WIN32;  // the system's waveOut (the default on Windows)
+extern const WaveOutBackend WAVE_OUT_TEST;   // a device that plays nothing; see wave_out_test.h
 
 // Chooses the backend for every later open. Call while no device is open.
 void wave_out_use(const WaveOutBackend& backend);
