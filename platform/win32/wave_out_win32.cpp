@@ -40,8 +40,7 @@ uint32_t open(WaveOutDevice** device) {
     delete opened;
     return WAVE_OUT_ERROR;
   }
-  // Stopped until the write, as the contract says; the write restarts it.
-  waveOutPause(opened->handle);
+  // Nothing plays until the write: an open device with no buffer is silent.
   *device = opened;
   return WAVE_OUT_OK;
 }
@@ -57,9 +56,7 @@ uint32_t prepare(WaveOutDevice* device, WaveHeader* header) {
 }
 
 uint32_t write(WaveOutDevice* device, WaveHeader*) {
-  const uint32_t written = result(waveOutWrite(device->handle, &device->header, sizeof(WAVEHDR)));
-  if (written == WAVE_OUT_OK) waveOutRestart(device->handle);
-  return written;
+  return result(waveOutWrite(device->handle, &device->header, sizeof(WAVEHDR)));
 }
 
 uint32_t position(WaveOutDevice* device, uint32_t* bytes) {
