@@ -9,11 +9,15 @@
 
 #include "platform/ansi_text.h"
 #include "platform/canvas_pixels.h"
+#include "platform/drivers.h"
 #include "platform/window_backend.h"
 
 namespace {
 
-const WindowBackend* current = &WINDOW_SDL;
+const WindowBackend& current() {
+  return *platform_drivers().window;
+}
+
 std::string last_error;
 Window* capture_holder = nullptr;
 
@@ -32,7 +36,7 @@ Rect initial_rect(const DialogTemplate& dialog) {
   int32_t top = dialog.y * DIALOG_BASE_Y / DIALOG_UNITS_Y;
   if ((dialog.style & DS_CENTER) != 0) {
     int32_t screen_width = 0, screen_height = 0;
-    current->screen_size(&screen_width, &screen_height);
+    current().screen_size(&screen_width, &screen_height);
     left = (screen_width - width) / 2;
     top = (screen_height - height) / 2;
   }
@@ -156,10 +160,6 @@ void run_loop(Window* window) {
 
 }  // namespace
 
-void window_use(const WindowBackend& backend) {
-  current = &backend;
-}
-
 const char* window_error() {
   return last_error.c_str();
 }
@@ -168,7 +168,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
   last_error.clear();
   const ResourceItem* item = find_resource(module, template_id, RT_DIALOG);
   Window* window = new Window;
-  window->backend = current;
+  window->backend = &current();
   window->proc = proc;
   if (!item || !read_dialog_template(item->data, item->size, window->dialog)) {
     last_error = "no usable dialog template";
@@ -176,22 +176,22 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
     return -1;
   }
   window->topmost = (window->dialog.style & DS_SYSMODAL) != 0;  // a system-modal box stays on top
-  if (!current->create(*window, module, last_error)) {
+  if (!current().create(*window, module, last_error)) {
     delete window;
     return -1;
   }
   window->rect = initial_rect(window->dialog);
   window->surface = canvas_create(rect_width(window->rect), rect_height(window->rect));
-  current->rect_changed(*window);
+  current().rect_changed(*window);
   send_message(window, WM_INITDIALOG, 0, param);
   if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
     add_update(*window, client_area(*window));
-    current->show(*window);
+    current().show(*window);
   }
   run_loop(window);
   if (capture_holder == window) release_capture();
   const intptr_t result = window->result;
-  current->destroy(*window);
+  current().destroy(*window);
   delete window;
   return result;
 }
@@ -214,7 +214,7 @@ void set_window_text(Window* window, const char* ansi_title) {
 
 int32_t get_system_metrics(int32_t index) {
   int32_t width = 0, height = 0;
-  current->screen_size(&width, &height);
+  current().screen_size(&width, &height);
   if (index == SM_CXSCREEN) return width;
   if (index == SM_CYSCREEN) return height;
   return 0;
@@ -245,11 +245,11 @@ void get_window_rect(const Window* window, Rect* rect) {
 }
 
 void get_cursor_pos(Point* point) {
-  current->cursor_pos(point);
+  current().cursor_pos(point);
 }
 
 bool key_held(uintptr_t virtual_key) {
-  return current->key_held(virtual_key);
+  return current().key_held(virtual_key);
 }
 
 bool set_clipboard_text(Window* window, const char* utf8) {
