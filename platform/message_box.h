@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
+
 constexpr uint32_t MB_OK = 0x00000000;
 constexpr uint32_t MB_ICONERROR = 0x00000010;
 constexpr int32_t IDOK = 1;

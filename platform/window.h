@@ -12,6 +12,7 @@
 
 #include "platform/canvas.h"
 #include "platform/resources.h"
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
 
 struct Window;  // one dialog window; lives from dialog_box's start to its return
 

@@ -1,7 +1,6 @@
 // Whole-file reading over CreateFileA, GetFileType and ReadFile. The errno that callers print
 // is made from the system's error code for the few cases a user meets.
 #include <io.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +8,9 @@
 #include <string>
 
 #include "platform/file_read.h"
+
+// After every project header (platform/windows_names.h).
+#include <windows.h>
 
 namespace {
 
