@@ -61,13 +61,6 @@ struct CursorBackend {
   void (*free)(SystemCursor* cursor);
 };
 
-extern const CursorBackend CURSOR_SDL;    // SDL2 (the default)
-extern const CursorBackend CURSOR_WIN32;  // the system's cursors (the default on Windows)
-extern const CursorBackend CURSOR_TEST;   // records what is shown; see cursor_test.h
-
-// Chooses the backend. Call while no cursor has system cursors (before the first is shown).
-void cursor_use(const CursorBackend& backend);
-
 // Reads the group icon item (RT_GROUP_ICON) `group_id` from `module`, then the 32x32 image
 // (RT_ICON) it names, into `pixels`: rows top to bottom, 0xAARRGGBB, transparent where the
 // image's mask is set. False (pixels unspecified) when an item is missing or malformed; never

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
+
 // platform/resources.h
 using ModuleHandle = const void*;
 // Item types, with the system's values.

@@ -46,13 +46,6 @@ struct WaveOutBackend {
   uint32_t (*close)(WaveOutDevice* device);
 };
 
-extern const WaveOutBackend WAVE_OUT_SDL;    // the system's audio through SDL2 (the default)
-extern const WaveOutBackend WAVE_OUT_WIN32;  // the system's waveOut (the default on Windows)
-extern const WaveOutBackend WAVE_OUT_TEST;   // a device that plays nothing; see wave_out_test.h
-
-// Chooses the backend for every later open. Call while no device is open.
-void wave_out_use(const WaveOutBackend& backend);
-
 uint32_t wave_out_open(WaveOutDevice** device);
 uint32_t wave_out_prepare(WaveOutDevice* device, WaveHeader* header);
 uint32_t wave_out_write(WaveOutDevice* device, WaveHeader* header);

@@ -2,6 +2,7 @@
 // CreateIconIndirect, the system arrow, SetCursor and ShowCursor. The window driver keeps the
 // system from putting its class cursor back (WM_SETCURSOR) while one of ours is shown.
 #include "platform/cursor.h"
+#include "platform/win32/win32_drivers.h"
 #include "platform/win32/win32_icon.h"
 
 namespace {
@@ -57,7 +58,7 @@ void win32_free(SystemCursor* cursor) {
 
 }  // namespace
 
-extern const CursorBackend CURSOR_WIN32 = {
+const CursorBackend CURSOR_WIN32 = {
     "win32",    win32_ready,       win32_create, win32_create_arrow,
     win32_show, win32_set_visible, win32_free,
 };

@@ -3,6 +3,7 @@
 // that the box shows the letters written rather than another code page's.
 #include "platform/ansi_text.h"
 #include "platform/message_box.h"
+#include "platform/win32/win32_drivers.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -21,9 +22,7 @@ std::wstring wide(const char* ansi) {
   return text;
 }
 
-}  // namespace
-
-int32_t message_box(const char* text, const char* caption, uint32_t type) {
+int32_t show_box(const char* text, const char* caption, uint32_t type) {
   if (GetACP() == TURKISH_CODE_PAGE) {
     MessageBoxA(nullptr, text, caption, type);
   } else {
@@ -31,3 +30,7 @@ int32_t message_box(const char* text, const char* caption, uint32_t type) {
   }
   return IDOK;
 }
+
+}  // namespace
+
+const MessageBoxBackend MESSAGE_BOX_WIN32 = {show_box};

@@ -2,6 +2,7 @@
 // callback, the one looping buffer prepared with WHDR_BEGINLOOP | WHDR_ENDLOOP and an endless
 // loop count, the position asked for in bytes. Implements the whole WaveOutBackend.
 #include "platform/wave_out.h"
+#include "platform/win32/win32_drivers.h"
 
 // <windows.h> before <mmsystem.h>, which builds on it.
 // clang-format off
@@ -90,6 +91,6 @@ uint32_t close(WaveOutDevice* device) {
 
 }  // namespace
 
-extern const WaveOutBackend WAVE_OUT_WIN32 = {
+const WaveOutBackend WAVE_OUT_WIN32 = {
     "win32", open, prepare, write, position, reset, unprepare, close,
 };

@@ -8,9 +8,10 @@
 #include <new>
 
 #include "platform/cursor.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_video.h"
-#include "platform/sdl_x11_pointer.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
 #include "resources/cursor_and_icon.h"
 
