@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-
 namespace {
 
 // Identifiers up to this value are integers passed in place of a name pointer; 0 is no item.

@@ -30,7 +30,7 @@ struct ProgramResources {
   uintptr_t icon_group_id;  // RT_GROUP_ICON item of the windows' icon; 0 for none
 };
 void resources_use(const ProgramResources& resources);  // kept by address: a static table
-uintptr_t program_icon_group_id();                       // 0 when the program has no icon
+uintptr_t program_icon_group_id();                      // 0 when the program has no icon
 ModuleHandle program_module();  // the program's own module handle (non-null)
 // Finds an item of `type` by integer identifier (name_or_id <= 0xFFFF, as MAKEINTRESOURCE) or by
 // NUL-terminated name, in `module` (0 or program_module(); any other handle finds nothing). Null
