@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/cursor.h"
-
 HICON icon_from_pixels(const uint32_t* pixels, bool cursor, uint16_t hot_x, uint16_t hot_y) {
   BITMAPV5HEADER header{};
   header.bV5Size = sizeof header;

@@ -15,7 +15,6 @@
 #include "platform/cursor.h"
 #include "platform/win32/win32_drivers.h"
 #include "platform/window_backend.h"
-#include "resources/cursor_and_icon.h"
 
 // clang-format off
 #include "platform/win32/win32_icon.h"
@@ -73,8 +72,9 @@ void schedule_cursor(Window& window) {
 
 void set_icon(Window& window) {
   uint32_t pixels[ICON_SIZE * ICON_SIZE];
-  if (!load_icon_rgba(window.native->module, reinterpret_cast<const void*>(ICON_GROUP_RESOURCE_ID),
-                      pixels))
+  const uintptr_t group = program_icon_group_id();
+  if (group == 0 ||
+      !load_icon_rgba(window.native->module, reinterpret_cast<const void*>(group), pixels))
     return;
   window.native->icon = icon_from_pixels(pixels, false, 0, 0);
   if (!window.native->icon) return;
