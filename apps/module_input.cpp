@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "module/song.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_read.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
@@ -37,12 +38,6 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 
 }  // namespace
 
-#ifdef _WIN32
-constexpr int INPUT_OPEN_FLAGS = O_RDONLY | O_BINARY;  // no translation of the bytes
-#else
-constexpr int INPUT_OPEN_FLAGS = O_RDONLY | O_CLOEXEC;
-#endif
-
 bool open_module_input(const Options& options, ModuleInput& input, std::string& reason) {
   if (options.builtin) {
     input.source = BUILTIN_MODULE;
@@ -54,7 +49,7 @@ bool open_module_input(const Options& options, ModuleInput& input, std::string& 
   input.label = options.file;
   const bool standard_input = std::strcmp(options.file, STANDARD_INPUT_NAME) == 0;
   if (standard_input) input.label = "standard input";
-  const int file = standard_input ? STDIN_FILENO : ::open(options.file, INPUT_OPEN_FLAGS);
+  const int file = standard_input ? STDIN_FILENO : open_read_only(options.file);
   if (file < 0) {
     reason = std::strerror(errno);
     return false;

@@ -1,14 +1,7 @@
 #include "apps/output_streams.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
-
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -20,22 +13,6 @@ void report(std::FILE* err, int error_number) {
 }
 
 }  // namespace
-
-void guard_standard_streams() {
-#ifdef _WIN32
-  // A Windows process always has its three streams (NUL when none was given). Binary mode:
-  // a WAV on standard output and a module piped in pass byte for byte, where text mode would
-  // turn LF into CR LF and stop reading at a Ctrl-Z byte.
-  for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
-#else
-  for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() returns the lowest free descriptor: this one, as the lower ones are open.
-    const int opened = open("/dev/null", O_RDONLY);
-    if (opened != descriptor && opened >= 0) close(opened);
-  }
-#endif
-}
 
 bool output_flushed(std::FILE* out, int& error_number) {
   errno = 0;

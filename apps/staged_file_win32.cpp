@@ -17,6 +17,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+// After every project header (platform/windows_names.h).
+#include <windows.h>
+
 namespace {
 
 constexpr int NAME_ATTEMPTS = 100;

@@ -2,13 +2,15 @@
 // arrives as a key event; processed input stays on, so Ctrl+C reaches the stop handler
 // (stop_signals_win32.cpp) and not the keys. Input that is not a console (a pipe, a file) is
 // read byte by byte as it comes.
+#include "apps/terminal.h"
+
+#define WIN32_LEAN_AND_MEAN
+
 #include <cstdlib>
 
 #include "apps/stop_signals.h"
-#include "apps/terminal.h"
 
 // After every project header (platform/windows_names.h).
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace {

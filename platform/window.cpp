@@ -325,24 +325,3 @@ void end_paint(Window* window) {
   window->surface.clip = Rect{0, 0, window->surface.width, window->surface.height};
   window->backend->present(*window, window->painting);
 }
-
-void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
-             const Canvas& source, int32_t source_x, int32_t source_y) {
-  // Clip the copy to the part inside both surfaces and the destination's clip.
-  const Rect clip = drawable_area(destination);
-  if (x < clip.left) width -= clip.left - x, source_x += clip.left - x, x = clip.left;
-  if (y < clip.top) height -= clip.top - y, source_y += clip.top - y, y = clip.top;
-  if (source_x < 0) width += source_x, x -= source_x, source_x = 0;
-  if (source_y < 0) height += source_y, y -= source_y, source_y = 0;
-  width = std::min({width, clip.right - x, source.width - source_x});
-  height = std::min({height, clip.bottom - y, source.height - source_y});
-  if (width <= 0 || height <= 0) return;
-  for (int32_t row = 0; row < height; ++row) {
-    const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +
-                                          static_cast<size_t>(source_x)];
-    uint32_t* to =
-        &destination
-             .pixels[static_cast<size_t>(y + row) * destination.width + static_cast<size_t>(x)];
-    std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
-  }
-}

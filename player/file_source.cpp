@@ -10,34 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_descriptor.h"
 #include "player/sources.h"
 
 namespace {
 
 constexpr int INVALID_FILE = -1;
 
-#ifdef _WIN32
-// The C runtime on Windows has no pread and opens in text mode unless told otherwise; the
-// position is ours anyway, so a seek before each read does the same.
-constexpr int OPEN_FLAGS = O_RDONLY | O_BINARY | O_NOINHERIT;
-ssize_t read_at_offset(int fd, uint8_t* destination, size_t count, int64_t offset) {
-  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
-  return ::read(fd, destination, static_cast<unsigned>(count));
-}
-#else
-constexpr int OPEN_FLAGS = O_RDONLY | O_CLOEXEC;
-ssize_t read_at_offset(int fd, uint8_t* destination, size_t count, int64_t offset) {
-  return ::pread(fd, destination, count, offset);
-}
-#endif
-
 // Reads at `offset` as far as the system gives in one go (a pipe may give less than asked);
 // 0 at the end, below 0 on an error.
-ssize_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t offset) {
+int64_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t offset) {
   for (;;) {
     ++file.system_reads;
-    const ssize_t n = file.seekable ? read_at_offset(file.file, destination, count, offset)
-                                    : ::read(file.file, destination, count);
+    if (file.seekable) return read_at_offset(file.file, destination, count, offset);
+    const ssize_t n = ::read(file.file, destination, count);
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -47,7 +33,7 @@ ssize_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t of
 bool fill_buffer(FileSource& file) {
   file.buffer_start = file.position;
   file.buffer_length = 0;
-  const ssize_t n = read_at(file, file.buffer, FILE_BUFFER_BYTES, file.position);
+  const int64_t n = read_at(file, file.buffer, FILE_BUFFER_BYTES, file.position);
   if (n <= 0) {
     file.end = file.position;
     return false;
@@ -60,7 +46,7 @@ void file_open(SourceState& state, const void* source, uintptr_t) {
   FileSource& file = state.file;
   file = FileSource{};
   const char* name = static_cast<const char*>(source);
-  file.file = name ? ::open(name, OPEN_FLAGS) : INVALID_FILE;
+  file.file = name ? open_read_only(name) : INVALID_FILE;
   if (file.file == INVALID_FILE) return;
   file.buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_BYTES));
   if (!file.buffer) {
@@ -71,9 +57,7 @@ void file_open(SourceState& state, const void* source, uintptr_t) {
   }
   file.seekable = ::lseek(file.file, 0, SEEK_CUR) >= 0;
   // The loader reads front to back: let the system read ahead.
-#ifndef _WIN32
-  if (file.seekable) posix_fadvise(file.file, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
+  if (file.seekable) advise_sequential(file.file);
 }
 
 int32_t file_read(SourceState& state, void* destination, int32_t count) {

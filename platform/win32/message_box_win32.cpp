@@ -22,7 +22,7 @@ std::wstring wide(const char* ansi) {
   return text;
 }
 
-int32_t show_box(const char* text, const char* caption, uint32_t type) {
+int32_t show(const char* text, const char* caption, uint32_t type) {
   if (GetACP() == TURKISH_CODE_PAGE) {
     MessageBoxA(nullptr, text, caption, type);
   } else {
@@ -33,4 +33,4 @@ int32_t show_box(const char* text, const char* caption, uint32_t type) {
 
 }  // namespace
 
-const MessageBoxBackend MESSAGE_BOX_WIN32 = {show_box};
+extern const MessageBoxBackend MESSAGE_BOX_WIN32 = {show};

@@ -1,4 +1,3 @@
-// The Win32 bundle: the system's own window, cursors, audio device and message box.
 #include "platform/win32/win32_drivers.h"
 
 const PlatformDrivers WIN32_DRIVERS = {"win32", &WINDOW_WIN32, &CURSOR_WIN32, &WAVE_OUT_WIN32,

@@ -1,5 +1,5 @@
-// The Win32 drivers: the window, cursor, audio device and message box over the system's own
-// API.
+// The Win32 drivers: the cursor, the audio device (waveOut) and the message box over the
+// system's own API, and the window (a stand-in for now: stand_in_drivers.cpp).
 #pragma once
 
 #include "platform/drivers.h"

@@ -1,4 +1,8 @@
+// Project headers first: win32_icon.h brings <windows.h> (platform/windows_names.h).
+#include "platform/cursor.h"
+// clang-format off
 #include "platform/win32/win32_icon.h"
+// clang-format on
 
 #include <cstring>
 
