@@ -11,8 +11,8 @@
 // with the same values.
 #include "platform/canvas_pixels.h"
 #include "platform/cursor.h"
+#include "platform/resources.h"
 #include "platform/window.h"
-#include "resources/cursor_and_icon.h"
 
 // The item type as our resource table knows it; the system's RT_DIALOG is a pointer.
 constexpr uintptr_t DIALOG_ITEM_TYPE = RT_DIALOG;
@@ -76,8 +76,8 @@ void schedule_cursor(Window& window) {
 
 void set_icon(Window& window) {
   uint32_t pixels[ICON_SIZE * ICON_SIZE];
-  if (!load_icon_rgba(program_module(), reinterpret_cast<const void*>(ICON_GROUP_RESOURCE_ID),
-                      pixels))
+  const uintptr_t group = program_icon_group_id();
+  if (group == 0 || !load_icon_rgba(program_module(), reinterpret_cast<const void*>(group), pixels))
     return;
   window.icon = icon_from_pixels(pixels, false, 0, 0);
   if (!window.icon) return;
