@@ -2,9 +2,6 @@
 // ("OUT.wav-1A2B3C.part"), made with an exclusive create, and renamed over an existing file
 // with MoveFileExA(MOVEFILE_REPLACE_EXISTING), which std::rename will not do there. Device
 // names (NUL, CON) and other outputs that are not files are written in place.
-#include "apps/staged_file.h"
-
-#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -14,6 +11,11 @@
 #include <cstring>
 
 #include "apps/output_streams.h"
+#include "apps/staged_file.h"
+
+// After every project header (platform/windows_names.h).
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 // After every project header (platform/windows_names.h).
 #include <windows.h>

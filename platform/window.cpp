@@ -68,6 +68,8 @@ void add_update(Window& window, const Rect& part) {
                       : Rect{std::min(u.left, inside.left), std::min(u.top, inside.top),
                              std::max(u.right, inside.right), std::max(u.bottom, inside.bottom)};
   window.paint_pending = true;
+  if (const SystemDialog* system = window.backend->system_dialog)
+    system->invalidate(window, inside);
 }
 
 // What the system does with a message the procedure left unhandled.
@@ -180,6 +182,14 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
     delete window;
     return -1;
   }
+  if (const SystemDialog* system = current().system_dialog) {
+    const bool ran = system->run(*window, *item, param, last_error);
+    if (capture_holder == window) release_capture();
+    const intptr_t result = ran ? window->result : -1;
+    current().destroy(*window);
+    delete window;
+    return result;
+  }
   window->rect = initial_rect(window->dialog);
   window->surface = canvas_create(rect_width(window->rect), rect_height(window->rect));
   current().rect_changed(*window);
@@ -199,6 +209,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
 void end_dialog(Window* window, intptr_t result) {
   window->ended = true;
   window->result = result;
+  if (const SystemDialog* system = window->backend->system_dialog) system->end(*window);
 }
 
 intptr_t send_message(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
@@ -275,10 +286,14 @@ void release_capture() {
 }
 
 uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms) {
+  if (const SystemDialog* system = window->backend->system_dialog)
+    return system->set_timer(*window, id, period_ms) ? id : 0;
   return timers_arm(window->timers, id, period_ms, window->backend->now_ms());
 }
 
 bool kill_timer(Window* window, uintptr_t id) {
+  if (const SystemDialog* system = window->backend->system_dialog)
+    return system->kill_timer(*window, id);
   return timers_kill(window->timers, id);
 }
 

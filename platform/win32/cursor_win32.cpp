@@ -58,7 +58,7 @@ void win32_free(SystemCursor* cursor) {
 
 }  // namespace
 
-extern const CursorBackend CURSOR_WIN32 = {
+const CursorBackend CURSOR_WIN32 = {
     "win32",    win32_ready,       win32_create, win32_create_arrow,
     win32_show, win32_set_visible, win32_free,
 };

@@ -90,3 +90,8 @@ Font* outline_font_create(const LogFont& description) {
   DeleteObject(handle);
   return font;
 }
+
+// Faces come from the system's own font list here; a font file is not read on its own.
+Font* outline_font_from_file(const char*, const LogFont&) {
+  return nullptr;
+}

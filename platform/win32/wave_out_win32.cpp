@@ -91,6 +91,6 @@ uint32_t close(WaveOutDevice* device) {
 
 }  // namespace
 
-extern const WaveOutBackend WAVE_OUT_WIN32 = {
+const WaveOutBackend WAVE_OUT_WIN32 = {
     "win32", open, prepare, write, position, reset, unprepare, close,
 };
