@@ -6,7 +6,7 @@ CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
 
-.PHONY: all deps build run test install-check sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
+.PHONY: all deps build run test install-check windows test-windows sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
 
 all: build
 
@@ -28,6 +28,15 @@ test: build
 # against it with find_package and with pkg-config, and run (scripts/check-install).
 install-check: build
 	scripts/check-install build/default
+
+# Both programs for 64-bit Windows, cross-built with MinGW-w64 (build/windows/*/*.exe).
+windows: deps
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+# The Windows build's suites under Wine, and its renders beside the Linux build's.
+test-windows: build windows
+	scripts/test-windows $(JOBS)
 
 sanitize: deps
 	cmake --preset sanitize >/dev/null

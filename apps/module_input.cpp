@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "module/song.h"
+#include "platform/file_descriptor.h"
 #include "platform/file_read.h"
 #include "player/sources.h"
 #include "resources/builtin_module.h"
@@ -54,7 +55,7 @@ bool open_module_input(const char* file_name, ModuleInput& input, std::string& r
   input.label = file_name;
   const bool standard_input = std::strcmp(file_name, STANDARD_INPUT_NAME) == 0;
   if (standard_input) input.label = "standard input";
-  const int file = standard_input ? STDIN_FILENO : ::open(file_name, O_RDONLY | O_CLOEXEC);
+  const int file = standard_input ? STDIN_FILENO : open_read_only(file_name);
   if (file < 0) {
     reason = std::strerror(errno);
     return false;

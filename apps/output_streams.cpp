@@ -1,11 +1,7 @@
 #include "apps/output_streams.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -17,15 +13,6 @@ void report(std::FILE* err, int error_number) {
 }
 
 }  // namespace
-
-void guard_standard_streams() {
-  for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() returns the lowest free descriptor: this one, as the lower ones are open.
-    const int opened = open("/dev/null", O_RDONLY);
-    if (opened != descriptor && opened >= 0) close(opened);
-  }
-}
 
 bool output_flushed(std::FILE* out, int& error_number) {
   errno = 0;

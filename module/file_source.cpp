@@ -13,17 +13,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_descriptor.h"
+
 namespace {
 
 constexpr int INVALID_FILE = -1;
 
 // Reads at `offset` as far as the system gives in one go (a pipe may give less than asked);
 // 0 at the end, below 0 on an error.
-ssize_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t offset) {
+int64_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t offset) {
   for (;;) {
     ++file.system_reads;
-    const ssize_t n = file.seekable ? ::pread(file.file, destination, count, offset)
-                                    : ::read(file.file, destination, count);
+    if (file.seekable) return read_at_offset(file.file, destination, count, offset);
+    const ssize_t n = ::read(file.file, destination, count);
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -33,7 +35,7 @@ ssize_t read_at(FileSource& file, uint8_t* destination, size_t count, int64_t of
 bool fill_buffer(FileSource& file) {
   file.buffer_start = file.position;
   file.buffer_length = 0;
-  const ssize_t n = read_at(file, file.buffer, FILE_BUFFER_BYTES, file.position);
+  const int64_t n = read_at(file, file.buffer, FILE_BUFFER_BYTES, file.position);
   if (n <= 0) {
     file.end = file.position;
     return false;
@@ -46,7 +48,7 @@ void file_open(SourceState& state, const void* source, uintptr_t) {
   FileSource& file = state.file;
   file = FileSource{};
   const char* name = static_cast<const char*>(source);
-  file.file = name ? ::open(name, O_RDONLY | O_CLOEXEC) : INVALID_FILE;
+  file.file = name ? open_read_only(name) : INVALID_FILE;
   if (file.file == INVALID_FILE) return;
   file.buffer = static_cast<uint8_t*>(std::malloc(FILE_BUFFER_BYTES));
   if (!file.buffer) {
@@ -57,7 +59,7 @@ void file_open(SourceState& state, const void* source, uintptr_t) {
   }
   file.seekable = ::lseek(file.file, 0, SEEK_CUR) >= 0;
   // The loader reads front to back: let the system read ahead.
-  if (file.seekable) posix_fadvise(file.file, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (file.seekable) advise_sequential(file.file);
 }
 
 int32_t file_read(SourceState& state, void* destination, int32_t count) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
+
 constexpr uint32_t FILE_BEGIN = 0;    // seek from the start
 constexpr uint32_t FILE_CURRENT = 1;  // seek from the current position
 constexpr uint32_t FILE_END = 2;      // seek from the end; a memory source takes it as current

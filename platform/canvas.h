@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
+
 struct Font;  // platform/font.h
 
 // Left, top, right, bottom in pixels; right and bottom are exclusive.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/animated_cursor.h"
+#include "platform/drivers.h"
 
 struct Cursor {
   AnimatedCursor image;               // no frames: the system arrow
@@ -17,14 +18,17 @@ struct Cursor {
 namespace {
 
 struct CursorState {
-  const CursorBackend* backend = &CURSOR_SDL;
   Cursor* shown = nullptr;
 };
 
 CursorState state;
 
+const CursorBackend& driver() {
+  return *platform_drivers().cursor;
+}
+
 void free_system_cursors(Cursor* cursor) {
-  for (SystemCursor* c : cursor->system) state.backend->free(c);
+  for (SystemCursor* c : cursor->system) driver().free(c);
   cursor->system.clear();
 }
 
@@ -32,9 +36,9 @@ void free_system_cursors(Cursor* cursor) {
 // cursor into the arrow, so it never shows half an animation.
 bool make_system_cursors(Cursor* cursor) {
   if (!cursor->system.empty()) return true;
-  if (!state.backend->ready()) return false;
+  if (!driver().ready()) return false;
   for (const CursorFrame& frame : cursor->image.frames) {
-    SystemCursor* made = state.backend->create(frame.pixels, frame.hot_x, frame.hot_y);
+    SystemCursor* made = driver().create(frame.pixels, frame.hot_x, frame.hot_y);
     if (made == nullptr) {
       free_system_cursors(cursor);
       cursor->image = AnimatedCursor{};
@@ -43,7 +47,7 @@ bool make_system_cursors(Cursor* cursor) {
     cursor->system.push_back(made);
   }
   if (cursor->image.frames.empty()) {
-    SystemCursor* arrow = state.backend->create_arrow();
+    SystemCursor* arrow = driver().create_arrow();
     if (arrow == nullptr) return false;
     cursor->system.push_back(arrow);
   }
@@ -52,14 +56,10 @@ bool make_system_cursors(Cursor* cursor) {
 
 void show_current_frame(const Cursor* cursor) {
   const std::vector<CursorStep>& steps = cursor->image.steps;
-  state.backend->show(cursor->system[steps.empty() ? 0 : steps[cursor->animation.step].frame]);
+  driver().show(cursor->system[steps.empty() ? 0 : steps[cursor->animation.step].frame]);
 }
 
 }  // namespace
-
-void cursor_use(const CursorBackend& backend) {
-  state.backend = &backend;
-}
 
 Cursor* load_cursor(ModuleHandle module, const void* name_or_id) {
   auto* cursor = new Cursor;
@@ -72,9 +72,9 @@ Cursor* load_cursor(ModuleHandle module, const void* name_or_id) {
 void set_cursor(Cursor* cursor) {
   bool same = cursor == state.shown;
   state.shown = cursor;
-  if (!state.backend->ready()) return;
+  if (!driver().ready()) return;
   if (cursor == nullptr) {
-    state.backend->set_visible(false);
+    driver().set_visible(false);
     return;
   }
   bool fresh = cursor->system.empty();
@@ -85,7 +85,7 @@ void set_cursor(Cursor* cursor) {
     cursor->animation_pending = true;
   }
   show_current_frame(cursor);
-  state.backend->set_visible(true);
+  driver().set_visible(true);
 }
 
 Cursor* get_cursor() {
@@ -99,7 +99,7 @@ void cursor_animate(uint64_t now_ms) {
     // Set before the window system was up.
     if (!make_system_cursors(cursor)) return;
     show_current_frame(cursor);
-    state.backend->set_visible(true);
+    driver().set_visible(true);
   }
   if (cursor->animation_pending) {
     cursor_animation_start(&cursor->animation, now_ms);
@@ -123,7 +123,7 @@ void destroy_cursor(Cursor* cursor) {
   if (cursor == nullptr) return;
   if (state.shown == cursor) {
     state.shown = nullptr;
-    if (!cursor->system.empty()) state.backend->show(nullptr);
+    if (!cursor->system.empty()) driver().show(nullptr);
   }
   free_system_cursors(cursor);
   delete cursor;

@@ -5,8 +5,9 @@
 // system is up; its system cursors are made on first use. Everything here runs on the thread
 // that runs the window's event loop.
 //
-// The window system is reached through a backend, a table of operations (SDL2, or a test
-// backend that records what it is asked to show); cursor_use() picks one for the process.
+// The window system is reached through a driver, a table of operations (SDL2, Win32, or the
+// memory driver that records what it is asked to show); platform_use() (drivers.h) picks the
+// process's bundle.
 #pragma once
 
 #include <cstdint>
@@ -60,12 +61,6 @@ struct CursorBackend {
   // Also called after the window system has closed, which may have freed it already.
   void (*free)(SystemCursor* cursor);
 };
-
-extern const CursorBackend CURSOR_SDL;   // SDL2 (the default)
-extern const CursorBackend CURSOR_TEST;  // records what is shown; see cursor_test.h
-
-// Chooses the backend. Call while no cursor has system cursors (before the first is shown).
-void cursor_use(const CursorBackend& backend);
 
 // Reads the group icon item (RT_GROUP_ICON) `group_id` from `module`, then the 32x32 image
 // (RT_ICON) it names, into `pixels`: rows top to bottom, 0xAARRGGBB, transparent where the

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/resources.h"  // RT_DIALOG
+#include "platform/resources.h"      // RT_DIALOG
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
 
 // Window styles a template may carry, with the system's values.
 constexpr uint32_t WS_POPUP = 0x80000000;

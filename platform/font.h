@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
+
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t OEM_CHARSET = 255;

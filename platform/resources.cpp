@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "platform/resource_table.h"
-
 namespace {
 
 // Identifiers up to this value are integers passed in place of a name pointer; 0 is no item.
@@ -12,8 +10,11 @@ constexpr uintptr_t MAX_RESOURCE_ID = 0xFFFF;
 constexpr char RESOURCE_ID_PREFIX = '#';
 constexpr uintptr_t DECIMAL_BASE = 10;
 
-// Only its address matters: the handle of the one module that holds PROGRAM_RESOURCES.
+// Only its address matters: the handle of the one module, the program's.
 constexpr char PROGRAM_MODULE_MARK = 0;
+constexpr ProgramResources NO_RESOURCES = {nullptr, 0, 0};
+
+const ProgramResources* program = &NO_RESOURCES;
 
 char ascii_upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -41,6 +42,14 @@ uintptr_t id_from_name(const char* name) {
 
 }  // namespace
 
+void resources_use(const ProgramResources& resources) {
+  program = &resources;
+}
+
+uintptr_t program_icon_group_id() {
+  return program->icon_group_id;
+}
+
 ModuleHandle program_module() {
   return &PROGRAM_MODULE_MARK;
 }
@@ -56,8 +65,8 @@ const ResourceItem* find_resource(ModuleHandle module, const void* name_or_id, u
     if (id != 0) name = nullptr;
   }
   if (name == nullptr && id == 0) return nullptr;
-  for (size_t i = 0; i < PROGRAM_RESOURCE_COUNT; ++i) {
-    const ResourceItem& item = PROGRAM_RESOURCES[i];
+  for (size_t i = 0; i < program->count; ++i) {
+    const ResourceItem& item = program->items[i];
     if (item.type != type) continue;
     if (name ? item.name != nullptr && same_name(item.name, name) : item.id == id) return &item;
   }

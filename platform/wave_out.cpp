@@ -1,23 +1,15 @@
-// The one place where the wave-out backend is chosen.
+// The wave-out calls through the chosen driver (platform/drivers.h).
 #include "platform/wave_out.h"
 
-#include <atomic>
+#include "platform/drivers.h"
 
 namespace {
 
-// Read by the render thread on every position query; atomic so a test that switches
-// backends between players never races it.
-std::atomic<const WaveOutBackend*> current{&WAVE_OUT_SDL};
-
 const WaveOutBackend& backend() {
-  return *current.load(std::memory_order_acquire);
+  return *platform_drivers().wave_out;
 }
 
 }  // namespace
-
-void wave_out_use(const WaveOutBackend& chosen) {
-  current.store(&chosen, std::memory_order_release);
-}
 
 uint32_t wave_out_open(WaveOutDevice** device) {
   return backend().open(device);

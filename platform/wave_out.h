@@ -2,8 +2,8 @@
 // playing one prepared buffer in an endless loop. Every call returns 0 on success and a
 // non-zero code on failure, so callers can treat it like any system call.
 //
-// Backends (SDL2, test) are tables of these operations; wave_out_use() picks one for the
-// whole process and the free functions below go through it.
+// Drivers (SDL2, Win32, memory) are tables of these operations; platform_use() (drivers.h)
+// picks the process's bundle and the free functions below go through it.
 #pragma once
 
 #include <cstdint>
@@ -45,12 +45,6 @@ struct WaveOutBackend {
   // Releases the device; it must not be used again.
   uint32_t (*close)(WaveOutDevice* device);
 };
-
-extern const WaveOutBackend WAVE_OUT_SDL;   // the system's audio through SDL2 (the default)
-extern const WaveOutBackend WAVE_OUT_TEST;  // a device that plays nothing; see wave_out_test.h
-
-// Chooses the backend for every later open. Call while no device is open.
-void wave_out_use(const WaveOutBackend& backend);
 
 uint32_t wave_out_open(WaveOutDevice** device);
 uint32_t wave_out_prepare(WaveOutDevice* device, WaveHeader* header);

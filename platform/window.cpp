@@ -9,11 +9,15 @@
 
 #include "platform/ansi_text.h"
 #include "platform/canvas_pixels.h"
+#include "platform/drivers.h"
 #include "platform/window_backend.h"
 
 namespace {
 
-const WindowBackend* current = &WINDOW_SDL;
+const WindowBackend& current() {
+  return *platform_drivers().window;
+}
+
 std::string last_error;
 Window* capture_holder = nullptr;
 
@@ -32,7 +36,7 @@ Rect initial_rect(const DialogTemplate& dialog) {
   int32_t top = dialog.y * DIALOG_BASE_Y / DIALOG_UNITS_Y;
   if ((dialog.style & DS_CENTER) != 0) {
     int32_t screen_width = 0, screen_height = 0;
-    current->screen_size(&screen_width, &screen_height);
+    current().screen_size(&screen_width, &screen_height);
     left = (screen_width - width) / 2;
     top = (screen_height - height) / 2;
   }
@@ -64,6 +68,8 @@ void add_update(Window& window, const Rect& part) {
                       : Rect{std::min(u.left, inside.left), std::min(u.top, inside.top),
                              std::max(u.right, inside.right), std::max(u.bottom, inside.bottom)};
   window.paint_pending = true;
+  if (const SystemDialog* system = window.backend->system_dialog)
+    system->invalidate(window, inside);
 }
 
 // What the system does with a message the procedure left unhandled.
@@ -156,10 +162,6 @@ void run_loop(Window* window) {
 
 }  // namespace
 
-void window_use(const WindowBackend& backend) {
-  current = &backend;
-}
-
 const char* window_error() {
   return last_error.c_str();
 }
@@ -168,7 +170,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
   last_error.clear();
   const ResourceItem* item = find_resource(module, template_id, RT_DIALOG);
   Window* window = new Window;
-  window->backend = current;
+  window->backend = &current();
   window->proc = proc;
   if (!item || !read_dialog_template(item->data, item->size, window->dialog)) {
     last_error = "no usable dialog template";
@@ -176,22 +178,30 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
     return -1;
   }
   window->topmost = (window->dialog.style & DS_SYSMODAL) != 0;  // a system-modal box stays on top
-  if (!current->create(*window, module, last_error)) {
+  if (!current().create(*window, module, last_error)) {
     delete window;
     return -1;
   }
+  if (const SystemDialog* system = current().system_dialog) {
+    const bool ran = system->run(*window, *item, param, last_error);
+    if (capture_holder == window) release_capture();
+    const intptr_t result = ran ? window->result : -1;
+    current().destroy(*window);
+    delete window;
+    return result;
+  }
   window->rect = initial_rect(window->dialog);
   window->surface = canvas_create(rect_width(window->rect), rect_height(window->rect));
-  current->rect_changed(*window);
+  current().rect_changed(*window);
   send_message(window, WM_INITDIALOG, 0, param);
   if (!window->ended && (window->dialog.style & WS_VISIBLE) != 0) {
     add_update(*window, client_area(*window));
-    current->show(*window);
+    current().show(*window);
   }
   run_loop(window);
   if (capture_holder == window) release_capture();
   const intptr_t result = window->result;
-  current->destroy(*window);
+  current().destroy(*window);
   delete window;
   return result;
 }
@@ -199,6 +209,7 @@ intptr_t dialog_box(ModuleHandle module, const void* template_id, DialogProc pro
 void end_dialog(Window* window, intptr_t result) {
   window->ended = true;
   window->result = result;
+  if (const SystemDialog* system = window->backend->system_dialog) system->end(*window);
 }
 
 intptr_t send_message(Window* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
@@ -214,7 +225,7 @@ void set_window_text(Window* window, const char* ansi_title) {
 
 int32_t get_system_metrics(int32_t index) {
   int32_t width = 0, height = 0;
-  current->screen_size(&width, &height);
+  current().screen_size(&width, &height);
   if (index == SM_CXSCREEN) return width;
   if (index == SM_CYSCREEN) return height;
   return 0;
@@ -245,11 +256,11 @@ void get_window_rect(const Window* window, Rect* rect) {
 }
 
 void get_cursor_pos(Point* point) {
-  current->cursor_pos(point);
+  current().cursor_pos(point);
 }
 
 bool key_held(uintptr_t virtual_key) {
-  return current->key_held(virtual_key);
+  return current().key_held(virtual_key);
 }
 
 bool set_clipboard_text(Window* window, const char* utf8) {
@@ -275,10 +286,14 @@ void release_capture() {
 }
 
 uintptr_t set_timer(Window* window, uintptr_t id, uint32_t period_ms) {
+  if (const SystemDialog* system = window->backend->system_dialog)
+    return system->set_timer(*window, id, period_ms) ? id : 0;
   return timers_arm(window->timers, id, period_ms, window->backend->now_ms());
 }
 
 bool kill_timer(Window* window, uintptr_t id) {
+  if (const SystemDialog* system = window->backend->system_dialog)
+    return system->kill_timer(*window, id);
   return timers_kill(window->timers, id);
 }
 
@@ -309,29 +324,4 @@ Canvas* begin_paint(Window* window) {
 void end_paint(Window* window) {
   window->surface.clip = Rect{0, 0, window->surface.width, window->surface.height};
   window->backend->present(*window, window->painting);
-}
-
-void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t height,
-             const Canvas& source, int32_t source_x, int32_t source_y) {
-  // Clip the copy to the part inside both surfaces and the destination's clip.
-  const Rect clip = drawable_area(destination);
-  if (x < clip.left) width -= clip.left - x, source_x += clip.left - x, x = clip.left;
-  if (y < clip.top) height -= clip.top - y, source_y += clip.top - y, y = clip.top;
-  if (source_x < 0) width += source_x, x -= source_x, source_x = 0;
-  if (source_y < 0) height += source_y, y -= source_y, source_y = 0;
-  width = std::min({width, clip.right - x, source.width - source_x});
-  height = std::min({height, clip.bottom - y, source.height - source_y});
-  if (width <= 0 || height <= 0) return;
-  // A copy within one surface (scrolling its pixels) may overlap itself: rows go in the order
-  // that reads each one before it is overwritten, and each row is moved, not copied.
-  const bool upward = &source != &destination || y <= source_y;
-  for (int32_t step = 0; step < height; ++step) {
-    const int32_t row = upward ? step : height - 1 - step;
-    const uint32_t* from = &source.pixels[static_cast<size_t>(source_y + row) * source.width +
-                                          static_cast<size_t>(source_x)];
-    uint32_t* to =
-        &destination
-             .pixels[static_cast<size_t>(y + row) * destination.width + static_cast<size_t>(x)];
-    std::memmove(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
-  }
 }

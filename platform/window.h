@@ -3,15 +3,16 @@
 // procedure makes on its window (placement, timer, paint, capture). Everything runs on the
 // thread that called dialog_box.
 //
-// Backends (SDL2, test) are tables of the system-facing operations (window_backend.h);
-// window_use() picks one for the whole process. The message loop, the timers and the default
-// dialog handling are shared by both.
+// Drivers (SDL2, Win32, memory) are tables of the system-facing operations (window_backend.h);
+// platform_use() (drivers.h) picks the process's bundle. The message loop, the timers and the
+// default dialog handling are shared by all of them.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/canvas.h"
 #include "platform/resources.h"
+#include "platform/windows_names.h"  // the names here are macros in <windows.h>
 
 struct Window;  // one dialog window; lives from dialog_box's start to its return
 
@@ -177,9 +178,3 @@ void bit_blt(Canvas& destination, int32_t x, int32_t y, int32_t width, int32_t h
              const Canvas& source, int32_t source_x, int32_t source_y);
 
 struct WindowBackend;  // platform/window_backend.h
-
-extern const WindowBackend WINDOW_SDL;   // SDL2 (the default)
-extern const WindowBackend WINDOW_TEST;  // windows that exist only in memory; see window_test.h
-
-// Chooses the backend for every later dialog_box. Call while no dialog runs.
-void window_use(const WindowBackend& backend);

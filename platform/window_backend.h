@@ -54,6 +54,21 @@ inline intptr_t point_lparam(int32_t x, int32_t y) {
 
 constexpr uint32_t WAIT_FOREVER = UINT32_MAX;
 
+// A system whose own dialog manager runs the modal loop (Windows): the backend makes the window
+// from the template and hands every message to send_message; the shared loop, its timers and
+// its paint requests are then the system's.
+struct SystemDialog {
+  // Makes the window from the template item and runs it until end_dialog. Sets window.rect and
+  // the surface before WM_INITDIALOG (lparam = param). False with a reason when no window can
+  // be made.
+  bool (*run)(Window& window, const ResourceItem& item, intptr_t param, std::string& error);
+  void (*end)(Window& window);  // end_dialog was called: leave the system's loop
+  bool (*set_timer)(Window& window, uintptr_t id, uint32_t period_ms);
+  bool (*kill_timer)(Window& window, uintptr_t id);
+  // `part` (client coordinates) waits for the paint: ask the system for its WM_PAINT.
+  void (*invalidate)(Window& window, const Rect& part);
+};
+
 struct WindowBackend {
   const char* name;
   // Makes the native window, hidden; rect_changed then places it. False with a reason when
@@ -79,4 +94,6 @@ struct WindowBackend {
   // Waits up to `timeout_ms` (WAIT_FOREVER: with no limit) for one event; false when none
   // came.
   bool (*wait_event)(Window& window, uint32_t timeout_ms, WindowEvent* event);
+  // Null: the shared loop runs the dialog.
+  const SystemDialog* system_dialog = nullptr;
 };

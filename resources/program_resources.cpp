@@ -1,12 +1,15 @@
-// The program's own resource items, found by find_resource.
+// The viewer's own resource items, found by find_resource once handed to the platform.
+#include "resources/program_resources.h"
+
 #include <iterator>
 
-#include "platform/resource_table.h"
 #include "resources/builtin_module.h"
 #include "resources/cursor_and_icon.h"
 #include "resources/viewer_dialog.h"
 
-const ResourceItem PROGRAM_RESOURCES[] = {
+namespace {
+
+const ResourceItem VIEWER_ITEMS[] = {
     {RT_RCDATA, BUILTIN_MODULE_RESOURCE_ID, BUILTIN_MODULE_RESOURCE_NAME, BUILTIN_MODULE,
      BUILTIN_MODULE_SIZE},
     {RT_DIALOG, VIEWER_DIALOG_RESOURCE_ID, nullptr, VIEWER_DIALOG_TEMPLATE,
@@ -15,4 +18,8 @@ const ResourceItem PROGRAM_RESOURCES[] = {
     {RT_GROUP_ICON, ICON_GROUP_RESOURCE_ID, nullptr, ICON_GROUP, ICON_GROUP_SIZE},
     {RT_ICON, ICON_IMAGE_RESOURCE_ID, nullptr, ICON_IMAGE, ICON_IMAGE_SIZE},
 };
-const size_t PROGRAM_RESOURCE_COUNT = std::size(PROGRAM_RESOURCES);
+
+}  // namespace
+
+const ProgramResources VIEWER_RESOURCES = {VIEWER_ITEMS, std::size(VIEWER_ITEMS),
+                                           ICON_GROUP_RESOURCE_ID};

@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "resources/program_resources.h"
 #include "viewer/command_line.h"
 #include "viewer/startup.h"
 #include "viewer/text_export.h"
 
 int main(int argc, char** argv) {
+  resources_use(VIEWER_RESOURCES);
   ViewerOptions options;
   std::string reason;
   if (!parse_viewer_options(argc, argv, options, reason)) {

@@ -1,12 +1,14 @@
 // The cursor over the test backend: made when first shown, frames in turn at the file's rate,
 // the arrow in place of what cannot be shown.
-#include "platform/cursor_test.h"
+#include "platform/cursor.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/cursor.h"
+#include "platform/drivers.h"
+#include "platform/memory/cursor_memory.h"
+#include "platform/memory/memory_drivers.h"
 
 namespace {
 
@@ -23,19 +25,19 @@ uint64_t step_due(uint64_t start, uint64_t k) {
 }
 
 uint32_t shown_serial() {
-  const TestCursorImage* shown = cursor_test_shown();
+  const MemoryCursorImage* shown = cursor_memory_shown();
   return shown ? shown->serial : 0;
 }
 
 class CursorOnTestBackend : public ::testing::Test {
  protected:
   void SetUp() override {
-    cursor_test_clear();
-    cursor_use(CURSOR_TEST);
+    cursor_memory_clear();
+    platform_use(MEMORY_DRIVERS);
   }
   void TearDown() override {
     set_cursor(nullptr);
-    cursor_use(CURSOR_SDL);
+    platform_use_default();
   }
 };
 
@@ -45,26 +47,26 @@ TEST_F(CursorOnTestBackend, LoadedBeforeTheSystemIsUpAndShownOnceItIs) {
   set_cursor(cursor);
   cursor_animate(0);
   EXPECT_EQ(get_cursor(), cursor);
-  EXPECT_EQ(cursor_test_live(), 0u) << "nothing made before the system is up";
-  cursor_test_set_ready(true);
+  EXPECT_EQ(cursor_memory_live(), 0u) << "nothing made before the system is up";
+  cursor_memory_set_ready(true);
   cursor_animate(10);
-  EXPECT_EQ(cursor_test_live(), FRAMES);
-  const TestCursorImage* shown = cursor_test_shown();
+  EXPECT_EQ(cursor_memory_live(), FRAMES);
+  const MemoryCursorImage* shown = cursor_memory_shown();
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(shown->arrow);
   EXPECT_EQ(shown->hot_x, 16);
   EXPECT_EQ(shown->hot_y, 16);
   EXPECT_EQ(shown->pixels[16 * ICON_SIZE + 16], WHITE);
   EXPECT_EQ(shown->pixels[0], 0u);
-  EXPECT_TRUE(cursor_test_visible());
+  EXPECT_TRUE(cursor_memory_visible());
   destroy_cursor(cursor);
-  EXPECT_EQ(cursor_test_live(), 0u);
-  EXPECT_EQ(cursor_test_shown(), nullptr) << "the default pointer again";
+  EXPECT_EQ(cursor_memory_live(), 0u);
+  EXPECT_EQ(cursor_memory_shown(), nullptr) << "the default pointer again";
   EXPECT_EQ(get_cursor(), nullptr);
 }
 
 TEST_F(CursorOnTestBackend, FramesFollowOneAnotherAtOneJiffy) {
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   Cursor* cursor = load_cursor(nullptr, integer_id(400));
   set_cursor(cursor);
   constexpr uint64_t START = 5000;
@@ -88,7 +90,7 @@ TEST_F(CursorOnTestBackend, TellsTheEventLoopWhenTheNextFrameIsDue) {
   Cursor* cursor = load_cursor(nullptr, integer_id(400));
   set_cursor(cursor);
   EXPECT_EQ(cursor_next_animate_ms(), UINT64_MAX) << "the system is not up";
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   set_cursor(cursor);
   EXPECT_EQ(cursor_next_animate_ms(), 0u) << "the animation waits for its start";
   cursor_animate(2000);
@@ -105,15 +107,15 @@ TEST_F(CursorOnTestBackend, TellsTheEventLoopWhenTheNextFrameIsDue) {
 }
 
 TEST_F(CursorOnTestBackend, SettingTheShownCursorAgainKeepsItsPlace) {
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   Cursor* cursor = load_cursor(nullptr, integer_id(400));
   set_cursor(cursor);
   cursor_animate(0);
   cursor_animate(step_due(0, 5));
   uint32_t fifth = shown_serial();
-  size_t shows = cursor_test_shows();
+  size_t shows = cursor_memory_shows();
   set_cursor(cursor);  // as every mouse message does
-  EXPECT_EQ(cursor_test_shows(), shows) << "the system cursor is not set again";
+  EXPECT_EQ(cursor_memory_shows(), shows) << "the system cursor is not set again";
   cursor_animate(step_due(0, 6) - 1);
   EXPECT_EQ(shown_serial(), fifth);
   cursor_animate(step_due(0, 6));
@@ -122,44 +124,44 @@ TEST_F(CursorOnTestBackend, SettingTheShownCursorAgainKeepsItsPlace) {
 }
 
 TEST_F(CursorOnTestBackend, NullHidesThePointerAndAnotherCursorRestarts) {
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   Cursor* cursor = load_cursor(nullptr, integer_id(400));
   set_cursor(cursor);
   cursor_animate(0);
   cursor_animate(step_due(0, 3));
   set_cursor(nullptr);
-  EXPECT_FALSE(cursor_test_visible());
+  EXPECT_FALSE(cursor_memory_visible());
   set_cursor(cursor);
-  EXPECT_TRUE(cursor_test_visible());
+  EXPECT_TRUE(cursor_memory_visible());
   EXPECT_EQ(shown_serial(), 1u) << "shown anew from its first frame";
   destroy_cursor(cursor);
 }
 
 TEST_F(CursorOnTestBackend, WhatCannotBeShownIsTheArrow) {
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   Cursor* missing = load_cursor(nullptr, integer_id(401));
   ASSERT_NE(missing, nullptr);
   set_cursor(missing);
-  ASSERT_NE(cursor_test_shown(), nullptr);
-  EXPECT_TRUE(cursor_test_shown()->arrow);
+  ASSERT_NE(cursor_memory_shown(), nullptr);
+  EXPECT_TRUE(cursor_memory_shown()->arrow);
   cursor_animate(0);
   cursor_animate(1000);
-  EXPECT_TRUE(cursor_test_shown()->arrow) << "the arrow does not animate";
+  EXPECT_TRUE(cursor_memory_shown()->arrow) << "the arrow does not animate";
 
   // A system that refuses the tenth frame: no half animation, the arrow, nothing left over.
-  cursor_test_fail_create_from(10);
+  cursor_memory_fail_create_from(10);
   Cursor* refused = load_cursor(nullptr, integer_id(400));
   set_cursor(refused);
-  ASSERT_NE(cursor_test_shown(), nullptr);
-  EXPECT_TRUE(cursor_test_shown()->arrow);
-  EXPECT_EQ(cursor_test_live(), 2u) << "one arrow for each cursor";
+  ASSERT_NE(cursor_memory_shown(), nullptr);
+  EXPECT_TRUE(cursor_memory_shown()->arrow);
+  EXPECT_EQ(cursor_memory_live(), 2u) << "one arrow for each cursor";
   destroy_cursor(refused);
   destroy_cursor(missing);
-  EXPECT_EQ(cursor_test_live(), 0u);
+  EXPECT_EQ(cursor_memory_live(), 0u);
 }
 
 TEST_F(CursorOnTestBackend, DestroyingNullOrAHiddenCursorIsHarmless) {
-  cursor_test_set_ready(true);
+  cursor_memory_set_ready(true);
   destroy_cursor(nullptr);
   Cursor* shown = load_cursor(nullptr, integer_id(400));
   Cursor* other = load_cursor(nullptr, integer_id(400));

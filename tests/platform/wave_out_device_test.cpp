@@ -7,9 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
+#include "platform/memory/wave_out_memory.h"
+#include "platform/sdl/sdl_drivers.h"
 #include "platform/thread.h"
 #include "platform/wave_out.h"
-#include "platform/wave_out_test.h"
 #include "tests/support/temp_file.h"
 #include "tests/support/wait_for.h"
 
@@ -33,7 +36,7 @@ uint32_t position_of(WaveOutDevice* device) {
 
 class SdlDevice : public ::testing::Test {
  protected:
-  void SetUp() override { wave_out_use(WAVE_OUT_SDL); }
+  void SetUp() override { platform_use(SDL_DRIVERS); }
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
 };
 
@@ -98,8 +101,8 @@ TEST_F(SdlDevice, OpenWithoutADeviceFailsAndSoDoesTheWrite) {
 }
 
 TEST(TestDevice, PositionMovesOnlyByHandAndWrapsAt32Bits) {
-  wave_out_use(WAVE_OUT_TEST);
-  wave_out_test_clear();
+  platform_use(MEMORY_DRIVERS);
+  wave_out_memory_clear();
   std::array<int16_t, 8> ring{};
   WaveHeader header{ring.data(), sizeof(ring), 0};
   WaveOutDevice* device = nullptr;
@@ -108,29 +111,29 @@ TEST(TestDevice, PositionMovesOnlyByHandAndWrapsAt32Bits) {
   EXPECT_EQ(wave_out_write(device, &header), WAVE_OUT_NOT_PREPARED);
   ASSERT_EQ(wave_out_prepare(device, &header), WAVE_OUT_OK);
   ASSERT_EQ(wave_out_write(device, &header), WAVE_OUT_OK);
-  EXPECT_TRUE(wave_out_test_is_playing());
-  wave_out_test_set_position(0xFFFFFFF0u);
+  EXPECT_TRUE(wave_out_memory_is_playing());
+  wave_out_memory_set_position(0xFFFFFFF0u);
   EXPECT_EQ(position_of(device), 0xFFFFFFF0u);
-  wave_out_test_advance(0x20);
+  wave_out_memory_advance(0x20);
   EXPECT_EQ(position_of(device), 0x10u);
   wave_out_reset(device);
   EXPECT_EQ(position_of(device), 0u);
-  EXPECT_FALSE(wave_out_test_is_playing());
+  EXPECT_FALSE(wave_out_memory_is_playing());
   wave_out_unprepare(device, &header);
   wave_out_close(device);
-  WaveOutTestCounts counts = wave_out_test_counts();
+  WaveOutMemoryCounts counts = wave_out_memory_counts();
   EXPECT_EQ(counts.opens, 1u);
   EXPECT_EQ(counts.writes, 1u);
   EXPECT_EQ(counts.resets, 1u);
   EXPECT_EQ(counts.closes, 1u);
-  EXPECT_FALSE(wave_out_test_is_open());
+  EXPECT_FALSE(wave_out_memory_is_open());
 
-  wave_out_test_fail_open(true);
+  wave_out_memory_fail_open(true);
   device = nullptr;
   EXPECT_NE(wave_out_open(&device), WAVE_OUT_OK);
   EXPECT_EQ(device, nullptr);
-  wave_out_test_clear();
-  wave_out_use(WAVE_OUT_SDL);
+  wave_out_memory_clear();
+  platform_use_default();
 }
 
 TEST(Thread, RunsItsEntryWithTheArgumentAndJoins) {

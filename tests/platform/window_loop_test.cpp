@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
+#include "platform/memory/window_memory.h"
 #include "platform/window.h"
-#include "platform/window_test.h"
 #include "resources/viewer_dialog.h"
 
 namespace {
@@ -33,7 +35,7 @@ intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intp
   switch (message) {
     case WM_INITDIALOG:
       EXPECT_EQ(lparam, 42);
-      EXPECT_FALSE(window_test_shown(window)) << "shown only once initialised";
+      EXPECT_FALSE(window_memory_shown(window)) << "shown only once initialised";
       if (recorder.timer_period) set_timer(window, 10, recorder.timer_period);
       return TRUE_RESULT;
     case WM_TIMER:
@@ -43,7 +45,7 @@ intptr_t recording_proc(Window* window, uint32_t message, uintptr_t wparam, intp
       for (int i = 0; i < 3; ++i) invalidate_rect(window, nullptr, false);
       return TRUE_RESULT;
     case WM_PAINT:
-      EXPECT_TRUE(window_test_shown(window));
+      EXPECT_TRUE(window_memory_shown(window));
       begin_paint(window);
       end_paint(window);
       return TRUE_RESULT;
@@ -75,11 +77,11 @@ size_t count_of(uint32_t message) {
 class WindowLoopTest : public testing::Test {
  protected:
   void SetUp() override {
-    window_use(WINDOW_TEST);
-    window_test_clear();
+    platform_use(MEMORY_DRIVERS);
+    window_memory_clear();
     recorder = Recorder{};
   }
-  void TearDown() override { window_use(WINDOW_SDL); }
+  void TearDown() override { platform_use_default(); }
   intptr_t run() {
     return dialog_box(nullptr, reinterpret_cast<const void*>(VIEWER_DIALOG_RESOURCE_ID),
                       recording_proc, 42);
@@ -87,7 +89,7 @@ class WindowLoopTest : public testing::Test {
 };
 
 TEST_F(WindowLoopTest, InitialisesFirstThenPaintsOnceShownAndEndsWithTheResult) {
-  window_test_post(WM_CLOSE, 0);
+  window_memory_post(WM_CLOSE, 0);
   EXPECT_EQ(run(), 7);
   ASSERT_EQ(recorder.messages.size(), 3u);
   EXPECT_EQ(recorder.messages[0].message, WM_INITDIALOG);
@@ -96,8 +98,8 @@ TEST_F(WindowLoopTest, InitialisesFirstThenPaintsOnceShownAndEndsWithTheResult) 
 }
 
 TEST_F(WindowLoopTest, NoMessageAfterEndDialog) {
-  window_test_post(WM_CLOSE, 0);
-  window_test_post(WM_KEYDOWN, 'P');
+  window_memory_post(WM_CLOSE, 0);
+  window_memory_post(WM_KEYDOWN, 'P');
   EXPECT_EQ(run(), 7);
   EXPECT_EQ(count_of(WM_KEYDOWN), 0u);
 }
@@ -109,10 +111,10 @@ TEST_F(WindowLoopTest, MissingTemplateGivesMinusOne) {
 }
 
 TEST_F(WindowLoopTest, EnterAndEscapeBecomeCommandsNotKeys) {
-  window_test_post(WM_KEYDOWN, VK_RETURN);
-  window_test_post(WM_KEYDOWN, VK_ESCAPE);
-  window_test_post(WM_KEYDOWN, 'P');
-  window_test_post(WM_CLOSE, 0);
+  window_memory_post(WM_KEYDOWN, VK_RETURN);
+  window_memory_post(WM_KEYDOWN, VK_ESCAPE);
+  window_memory_post(WM_KEYDOWN, 'P');
+  window_memory_post(WM_CLOSE, 0);
   run();
   std::vector<Received> keys_and_commands;
   for (const Received& r : recorder.messages) {
@@ -129,15 +131,15 @@ TEST_F(WindowLoopTest, EnterAndEscapeBecomeCommandsNotKeys) {
 
 TEST_F(WindowLoopTest, AnUnhandledCloseBecomesTheCancelCommand) {
   recorder.handle_close = false;
-  window_test_post(WM_CLOSE, 0);
+  window_memory_post(WM_CLOSE, 0);
   EXPECT_EQ(run(), 9);
   EXPECT_EQ(recorder.messages.back().message, WM_COMMAND);
 }
 
 TEST_F(WindowLoopTest, AFiveMillisecondTimerTicksTwoHundredTimesASecond) {
   recorder.timer_period = 5;
-  window_test_advance(1000);
-  window_test_post(WM_CLOSE, 0);
+  window_memory_advance(1000);
+  window_memory_post(WM_CLOSE, 0);
   run();
   EXPECT_EQ(count_of(WM_TIMER), 200u);
   // Each tick asked for a paint, and each was painted before the next tick came.
@@ -147,19 +149,19 @@ TEST_F(WindowLoopTest, AFiveMillisecondTimerTicksTwoHundredTimesASecond) {
 // An idle window costs nothing: the loop sleeps until an event or the next timer, however far
 // off, and never wakes in between to look.
 TEST_F(WindowLoopTest, NothingWakesTheLoopButEventsAndDueTimers) {
-  window_test_advance(10 * 3600 * 1000);  // no timer: ten hours
-  window_test_post(WM_CLOSE, 0);
+  window_memory_advance(10 * 3600 * 1000);  // no timer: ten hours
+  window_memory_post(WM_CLOSE, 0);
   run();
-  EXPECT_EQ(window_test_wakes(), 1u);
+  EXPECT_EQ(window_memory_wakes(), 1u);
 
-  window_test_clear();
+  window_memory_clear();
   recorder = Recorder{};
   recorder.timer_period = 0xFFFFFF;  // the paused viewer's period, about 4 h 40 min
-  window_test_advance(2 * 0xFFFFFF);
-  window_test_post(WM_CLOSE, 0);
+  window_memory_advance(2 * 0xFFFFFF);
+  window_memory_post(WM_CLOSE, 0);
   run();
   EXPECT_EQ(count_of(WM_TIMER), 2u);
-  EXPECT_EQ(window_test_wakes(), 2u);
+  EXPECT_EQ(window_memory_wakes(), 2u);
 }
 
 // The presses that reach the procedure, in order.
@@ -219,15 +221,15 @@ TEST_F(WindowLoopTest, DoubleClicksAreCountedOnTheScreen) {
        {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
   };
   for (const Case& c : cases) {
-    window_test_clear();
+    window_memory_clear();
     recorder = Recorder{};
     recorder.drag_on_release = c.drag;
     for (const Press& press : c.presses) {
-      window_test_advance(press.after_ms);
-      window_test_post_mouse(press.message, press.at);
-      window_test_post_mouse(press.message + 1, press.at);  // its release
+      window_memory_advance(press.after_ms);
+      window_memory_post_mouse(press.message, press.at);
+      window_memory_post_mouse(press.message + 1, press.at);  // its release
     }
-    window_test_post(WM_CLOSE, 0);
+    window_memory_post(WM_CLOSE, 0);
     run();
     EXPECT_EQ(presses(), c.heard) << c.what;
   }
@@ -235,9 +237,9 @@ TEST_F(WindowLoopTest, DoubleClicksAreCountedOnTheScreen) {
 
 TEST_F(WindowLoopTest, AfterAStallOneTickThenThePeriodAgain) {
   recorder.timer_period = 5;
-  window_test_stall(1000);
-  window_test_advance(50);
-  window_test_post(WM_CLOSE, 0);
+  window_memory_stall(1000);
+  window_memory_advance(50);
+  window_memory_post(WM_CLOSE, 0);
   run();
   EXPECT_EQ(count_of(WM_TIMER), 11u);
 }
@@ -245,10 +247,10 @@ TEST_F(WindowLoopTest, AfterAStallOneTickThenThePeriodAgain) {
 TEST_F(WindowLoopTest, PaintRequestsCoalesceUntilTheQueueIsEmpty) {
   // Two keys waiting together, each asking three times: one paint after both, besides the
   // first paint on showing.
-  window_test_post(WM_KEYDOWN, 'A');
-  window_test_post(WM_KEYDOWN, 'B');
-  window_test_advance(1);
-  window_test_post(WM_CLOSE, 0);
+  window_memory_post(WM_KEYDOWN, 'A');
+  window_memory_post(WM_KEYDOWN, 'B');
+  window_memory_advance(1);
+  window_memory_post(WM_CLOSE, 0);
   run();
   ASSERT_EQ(recorder.messages.size(), 6u);
   EXPECT_EQ(recorder.messages[1].message, WM_PAINT);
@@ -258,11 +260,11 @@ TEST_F(WindowLoopTest, PaintRequestsCoalesceUntilTheQueueIsEmpty) {
 }
 
 TEST_F(WindowLoopTest, WindowCallsActOnTheRecord) {
-  window_test_set_screen(800, 600);
-  window_test_set_cursor(Point{12, 34});
-  Window* window = window_test_open(recording_proc, 10, 10);
+  window_memory_set_screen(800, 600);
+  window_memory_set_cursor(Point{12, 34});
+  Window* window = window_memory_open(recording_proc, 10, 10);
   set_window_text(window, "...::: QELT :::...\xFD");
-  EXPECT_STREQ(window_test_title(window), "...::: QELT :::...\u0131");
+  EXPECT_STREQ(window_memory_title(window), "...::: QELT :::...\u0131");
   EXPECT_EQ(get_system_metrics(SM_CXSCREEN), 800);
   EXPECT_EQ(get_system_metrics(SM_CYSCREEN), 600);
   move_window(window, -30, 85, 560, 430, true);
@@ -276,19 +278,19 @@ TEST_F(WindowLoopTest, WindowCallsActOnTheRecord) {
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.right, 560);
   EXPECT_EQ(rect.bottom, 430);
-  EXPECT_TRUE(window_test_paint_pending(window));
-  EXPECT_FALSE(window_test_topmost(window));
+  EXPECT_TRUE(window_memory_paint_pending(window));
+  EXPECT_FALSE(window_memory_topmost(window));
   set_window_topmost(window);
-  EXPECT_TRUE(window_test_topmost(window));
+  EXPECT_TRUE(window_memory_topmost(window));
   Point cursor{};
   get_cursor_pos(&cursor);
   EXPECT_EQ(cursor.x, 12);
   EXPECT_EQ(cursor.y, 34);
   EXPECT_EQ(set_capture(window), nullptr);
-  EXPECT_TRUE(window_test_captured(window));
+  EXPECT_TRUE(window_memory_captured(window));
   release_capture();
-  EXPECT_FALSE(window_test_captured(window));
-  window_test_close(window);
+  EXPECT_FALSE(window_memory_captured(window));
+  window_memory_close(window);
 }
 
 TEST(BitBlt, CopiesThePartInsideBothSurfaces) {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "module/xm_writer.h"
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
+#include "platform/memory/wave_out_memory.h"
 #include "platform/thread.h"
 #include "platform/wave_out.h"
-#include "platform/wave_out_test.h"
 #include "player/player.h"
 #include "player/player_instance.h"
 #include "player/player_state.h"
@@ -64,15 +66,15 @@ class OnTestDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     player_stop();
-    wave_out_use(WAVE_OUT_TEST);
-    wave_out_test_clear();
+    platform_use(MEMORY_DRIVERS);
+    wave_out_memory_clear();
     player_set_volume(64);
     player_end_after(0);
   }
   void TearDown() override {
     player_stop();
     player_end_after(0);
-    wave_out_use(WAVE_OUT_SDL);
+    platform_use_default();
   }
 
   uint32_t play(const std::vector<uint8_t>& module, uint32_t flags = 0) {
@@ -87,10 +89,10 @@ class OnTestDevice : public ::testing::Test {
       uint64_t step = frame - position_frames;
       if (step > 8 * BLOCK_FRAMES) step = 8 * BLOCK_FRAMES;
       position_frames += step;
-      wave_out_test_set_position(static_cast<uint32_t>(position_frames * 4));
+      wave_out_memory_set_position(static_cast<uint32_t>(position_frames * 4));
       const uint32_t expected = RING_BLOCKS + static_cast<uint32_t>(position_frames / BLOCK_FRAMES);
       ASSERT_TRUE(wait_for([&] {
-        return blocks_rendered() >= expected || !wave_out_test_is_playing();
+        return blocks_rendered() >= expected || !wave_out_memory_is_playing();
       })) << "at frame "
           << position_frames;
     }
@@ -98,8 +100,8 @@ class OnTestDevice : public ::testing::Test {
 
   // Waits until the thread has looked at the device `count` more times.
   void let_thread_poll(uint32_t count = 3) {
-    const uint32_t seen = wave_out_test_counts().queries;
-    ASSERT_TRUE(wait_for([&] { return wave_out_test_counts().queries >= seen + count; }));
+    const uint32_t seen = wave_out_memory_counts().queries;
+    ASSERT_TRUE(wait_for([&] { return wave_out_memory_counts().queries >= seen + count; }));
   }
 
   uint64_t position_frames = 0;

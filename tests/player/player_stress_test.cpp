@@ -35,7 +35,7 @@ TEST_F(OnTestDevice, PlayPauseVolumeStopAndSongEndsRacingStops) {
           player_set_volume(static_cast<int32_t>(random() % 70) - 2);
           break;
         case 3:
-          wave_out_test_advance(static_cast<uint32_t>(random() % 8) * BLOCK_BYTES);
+          wave_out_memory_advance(static_cast<uint32_t>(random() % 8) * BLOCK_BYTES);
           break;
       }
       player_get_time();
@@ -48,25 +48,25 @@ TEST_F(OnTestDevice, PlayPauseVolumeStopAndSongEndsRacingStops) {
         // The device plays on until the song's end has been played and the thread tears down.
         ASSERT_TRUE(wait_for([] {
           if (player_playing() == 0) return true;
-          wave_out_test_advance(BLOCK_BYTES);
+          wave_out_memory_advance(BLOCK_BYTES);
           return false;
         }));
         ++ended_by_themselves;
       } else {
-        wave_out_test_advance(4 * BLOCK_BYTES);  // past the end, unless paused
+        wave_out_memory_advance(4 * BLOCK_BYTES);  // past the end, unless paused
       }
     }
     // Stop, or let the next play do it.
     if (random() % 2 == 0) player_stop();
-    wave_out_test_set_position(0);
+    wave_out_memory_set_position(0);
   }
   player_stop();
   EXPECT_GT(ended_by_themselves, 0u);
   EXPECT_EQ(player().thread, nullptr);
   EXPECT_EQ(player().device, nullptr);
   EXPECT_EQ(player().heap, nullptr);
-  EXPECT_FALSE(wave_out_test_is_open());
-  const WaveOutTestCounts counts = wave_out_test_counts();
+  EXPECT_FALSE(wave_out_memory_is_open());
+  const WaveOutMemoryCounts counts = wave_out_memory_counts();
   EXPECT_EQ(counts.opens, started);
   EXPECT_EQ(counts.closes, started);  // every device released exactly once
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "output_fixture.h"
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
 
 namespace {
 
@@ -17,19 +19,19 @@ using PreFill = OnTestDevice;
 
 TEST_F(PreFill, RingIsFullAndNothingRendersUntilTheSecondBlock) {
   ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED)), 0u);
-  EXPECT_TRUE(wave_out_test_is_playing());
+  EXPECT_TRUE(wave_out_memory_is_playing());
   EXPECT_EQ(player().next_block, 0u);
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS);
   for (uint32_t block = 1; block < RING_BLOCKS; ++block) EXPECT_FALSE(block_silent(block)) << block;
 
   // Anywhere inside the first block, the thread only polls.
-  wave_out_test_set_position(BLOCK_BYTES - 4);
+  wave_out_memory_set_position(BLOCK_BYTES - 4);
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS);
   EXPECT_EQ(player().play_block.load(), 0u);
 
   // Into the second block: the first is rendered again, and becomes the one heard.
-  wave_out_test_set_position(BLOCK_BYTES);
+  wave_out_memory_set_position(BLOCK_BYTES);
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 1; }));
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS + 1);
@@ -59,7 +61,7 @@ TEST_F(OnTestDevice, SongTimeReadWhileTheThreadMovesOnNeverRunsAheadOrBack) {
   uint32_t last = 0;
   uint64_t reads = 0;
   for (uint32_t block = 1; block <= BLOCKS; ++block) {
-    wave_out_test_set_position(block * BLOCK_BYTES);
+    wave_out_memory_set_position(block * BLOCK_BYTES);
     // Song time at the end of the block now heard, the furthest a reading may be.
     const uint32_t heard = (block + 1) * BLOCK_FRAMES * 1000 / OUTPUT_RATE;
     bool rendered = false;
@@ -78,15 +80,15 @@ TEST_F(OnTestDevice, SongTimeReadWhileTheThreadMovesOnNeverRunsAheadOrBack) {
 
 TEST_F(OnTestDevice, StallsAreMadeUpBlockByBlockAndSeenModuloTheRing) {
   ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED, 4)), 0u);
-  const uint32_t queries = wave_out_test_counts().queries;
-  wave_out_test_set_position(6 * BLOCK_BYTES);  // six blocks at once
+  const uint32_t queries = wave_out_memory_counts().queries;
+  wave_out_memory_set_position(6 * BLOCK_BYTES);  // six blocks at once
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 6; }));
   EXPECT_EQ(player().play_block.load(), 6u);
   // Catching up renders back to back: one position query for all six blocks, not six.
-  EXPECT_LE(wave_out_test_counts().queries - queries, 3u);
+  EXPECT_LE(wave_out_memory_counts().queries - queries, 3u);
 
   // A stall of more than a ring: 6 + 16 + 3 blocks looks like 3 blocks on.
-  wave_out_test_set_position((6 + RING_BLOCKS + 3) * BLOCK_BYTES);
+  wave_out_memory_set_position((6 + RING_BLOCKS + 3) * BLOCK_BYTES);
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 9; }));
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS + 9);
@@ -166,15 +168,15 @@ TEST(Volume, TableAndItSurvivesStopAndPlay) {
       {{0, 2147483600}, {1, 79}, {32, 48}, {64, 16}, {65, 16}, {-1, 16}, {1000000, 16}}};
   for (const Case& c : cases) EXPECT_EQ(player_set_volume(c.volume), c.divisor) << c.volume;
 
-  wave_out_use(WAVE_OUT_TEST);
-  wave_out_test_clear();
+  platform_use(MEMORY_DRIVERS);
+  wave_out_memory_clear();
   player_set_volume(10);
   const std::vector<uint8_t> module = tone_module(4, 1);
   ASSERT_NE(player_play(module.data(), module.size(), PLAY_FROM_MEMORY), 0u);
   EXPECT_EQ(player().volume_divisor.load(), 70);
   player_stop();
   EXPECT_EQ(player().volume_divisor.load(), 70);
-  wave_out_use(WAVE_OUT_SDL);
+  platform_use_default();
 }
 
 // Nothing of a song may be left once the player is idle.
@@ -183,7 +185,7 @@ void expect_idle() {
   EXPECT_EQ(player().thread, nullptr);
   EXPECT_EQ(player().device, nullptr);
   EXPECT_EQ(player().heap, nullptr);
-  EXPECT_FALSE(wave_out_test_is_open());
+  EXPECT_FALSE(wave_out_memory_is_open());
   EXPECT_EQ(player_get_time(), 0u);
   EXPECT_EQ(player_get_levels(), 0u);
   EXPECT_EQ(player().play.sequencer.song.name[0], '\0');
@@ -195,18 +197,18 @@ TEST_F(OnTestDevice, StopWhilePlayingReleasesEverythingOnce) {
   EXPECT_EQ(player_playing(), 1u);
   player_stop();
   expect_idle();
-  WaveOutTestCounts counts = wave_out_test_counts();
+  WaveOutMemoryCounts counts = wave_out_memory_counts();
   EXPECT_EQ(counts.resets, 1u);
   EXPECT_EQ(counts.closes, 1u);
   player_stop();  // idle: nothing more happens
-  EXPECT_EQ(wave_out_test_counts().closes, 1u);
+  EXPECT_EQ(wave_out_memory_counts().closes, 1u);
 }
 
 TEST_F(OnTestDevice, SecondPlayStopsTheFirstCompletelyBeforeStarting) {
   ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED)), 0u);
   play_device_to(3 * BLOCK_FRAMES);
   ASSERT_NE(play(tone_module(4, 1)), 0u);
-  WaveOutTestCounts counts = wave_out_test_counts();
+  WaveOutMemoryCounts counts = wave_out_memory_counts();
   EXPECT_EQ(counts.opens, 2u);
   EXPECT_EQ(counts.closes, 1u);
   // A fresh start: the new ring is pre-filled and nothing more rendered yet.
@@ -236,12 +238,12 @@ TEST_F(OnTestDevice, FailuresLeaveNothingRunning) {
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    wave_out_test_fail_open(false);
+    wave_out_memory_fail_open(false);
     // Each failure also stops a song that was playing, with its statistics.
     ASSERT_NE(play(good), 0u);
     play_device_to(position_frames + 2 * BLOCK_FRAMES);
     ASSERT_NE(player_get_time(), 0u);
-    wave_out_test_fail_open(c.fail_open);
+    wave_out_memory_fail_open(c.fail_open);
     EXPECT_EQ(player_play(c.source, c.size, c.flags), 0u);
     EXPECT_EQ(player_failure(), c.failure);
     EXPECT_STRNE(player_error(), "");
@@ -275,7 +277,7 @@ TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
 
   play_device_to(end - 1);
   let_thread_poll();
-  EXPECT_TRUE(wave_out_test_is_open());
+  EXPECT_TRUE(wave_out_memory_is_open());
   EXPECT_EQ(player_playing(), 1u);
   // The song's frames are all in the ring, not cut off; after the end it is silent.
   const uint32_t last = static_cast<uint32_t>((end - 1) % RING_FRAMES);
@@ -284,15 +286,15 @@ TEST_P(NoLoopEnd, TearsDownOnlyAfterTheLastFrameWasPlayed) {
 
   play_device_to(end);
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
-  EXPECT_FALSE(wave_out_test_is_playing());
+  EXPECT_FALSE(wave_out_memory_is_playing());
   EXPECT_EQ(player().heap, nullptr);
   // The audio system is opened and closed on the caller's thread only.
-  EXPECT_TRUE(wave_out_test_is_open());
-  EXPECT_EQ(wave_out_test_counts().closes, 0u);
+  EXPECT_TRUE(wave_out_memory_is_open());
+  EXPECT_EQ(wave_out_memory_counts().closes, 0u);
   EXPECT_NE(player().thread, nullptr);  // ended by itself; not yet reclaimed
   player_stop();
   expect_idle();
-  EXPECT_EQ(wave_out_test_counts().closes, 1u);  // released exactly once
+  EXPECT_EQ(wave_out_memory_counts().closes, 1u);  // released exactly once
 }
 
 TEST_F(OnTestDevice, EndAfterCutsALoopingSongThereAndEndsAsANoLoopSong) {
@@ -306,9 +308,9 @@ TEST_F(OnTestDevice, EndAfterCutsALoopingSongThereAndEndsAsANoLoopSong) {
   EXPECT_EQ(player().ring_buffer[LIMIT % RING_FRAMES * 2], 0);
   play_device_to(LIMIT);
   ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
-  EXPECT_FALSE(wave_out_test_is_playing());
+  EXPECT_FALSE(wave_out_memory_is_playing());
   player_stop();
-  EXPECT_FALSE(wave_out_test_is_open());
+  EXPECT_FALSE(wave_out_memory_is_open());
   player_end_after(0);
 }
 

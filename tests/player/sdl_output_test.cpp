@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "output_fixture.h"
+#include "platform/drivers.h"
+#include "platform/sdl/sdl_drivers.h"
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "tests/support/module_builders.h"
@@ -19,7 +21,7 @@ class OnSdl : public ::testing::Test {
  protected:
   void SetUp() override {
     player_stop();
-    wave_out_use(WAVE_OUT_SDL);
+    platform_use(SDL_DRIVERS);
     player_set_volume(64);
   }
   void TearDown() override {

@@ -26,4 +26,18 @@ out=$("$check" "$planted" 2>&1) && { echo "a test reaching into the engine passe
 grep -q 'tests/apps/reaches.cpp: includes engine/play.h, internal to engine/' <<<"$out" ||
   { echo "unexpected: $out"; exit 1; }
 grep -q 'apps/fine.cpp' <<<"$out" && { echo "the device player's interface was refused: $out"; exit 1; }
+rm "$planted/tests/apps/reaches.cpp"
+
+mkdir -p "$planted/platform/win32"
+printf '#include <windows.h>\n' > "$planted/module/file.cpp"
+out=$("$check" "$planted" 2>&1) && { echo "<windows.h> outside the drivers passed"; exit 1; }
+grep -q 'module/file.cpp: includes <windows.h> outside' <<<"$out" || { echo "unexpected: $out"; exit 1; }
+
+rm "$planted/module/file.cpp"
+printf '#include <windows.h>\n#include "platform/window.h"\n' > "$planted/platform/win32/window_win32.cpp"
+out=$("$check" "$planted" 2>&1) && { echo "a project header after <windows.h> passed"; exit 1; }
+grep -q 'includes "platform/window.h" after <windows.h>' <<<"$out" || { echo "unexpected: $out"; exit 1; }
+
+printf '#include "platform/window.h"\n#include <windows.h>\n' > "$planted/platform/win32/window_win32.cpp"
+"$check" "$planted" || { echo "a driver with <windows.h> last failed"; exit 1; }
 echo "layer check: passes on the tree, fails on planted faults"

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
+#include <string>
 
 bool write_file(const std::string& path, const void* bytes, size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -36,6 +38,19 @@ std::string read_back(std::FILE* file) {
   return text;
 }
 
+#ifdef _WIN32
+// No mkdtemp there: random names until create_directory makes one that was not there.
+TempDir::TempDir() {
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path candidate = base / ("vantorell_test_" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+  }
+  if (path_.empty()) ADD_FAILURE() << "cannot make a folder in " << base.string();
+}
+#else
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vantorell_test_XXXXXX";
@@ -44,6 +59,7 @@ TempDir::TempDir() {
   else
     ADD_FAILURE() << "cannot make a folder like " << pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;

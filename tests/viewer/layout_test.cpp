@@ -36,8 +36,8 @@ TEST_F(LayoutTest, TheWindowIsCentredTopmostAndTitled) {
   const Screen screens[] = {
       {1024, 768, 232, 169}, {1366, 768, 403, 169}, {800, 600, 120, 85}, {500, 400, -30, -15}};
   for (const Screen& s : screens) {
-    window_test_set_screen(s.width, s.height);
-    Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+    window_memory_set_screen(s.width, s.height);
+    Window* window = window_memory_open(viewer_dialog_proc, 1, 1);
     Viewer viewer;
     viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
     Rect rect{};
@@ -46,9 +46,9 @@ TEST_F(LayoutTest, TheWindowIsCentredTopmostAndTitled) {
     EXPECT_EQ(rect.top, s.top) << s.height;
     EXPECT_EQ(rect.right - rect.left, 560);
     EXPECT_EQ(rect.bottom - rect.top, 430);
-    EXPECT_TRUE(window_test_topmost(window));
-    EXPECT_STREQ(window_test_title(window), "...::: QELT :::...");
-    window_test_close(window);
+    EXPECT_TRUE(window_memory_topmost(window));
+    EXPECT_STREQ(window_memory_title(window), "...::: QELT :::...");
+    window_memory_close(window);
     player_stop();
   }
 }
@@ -58,19 +58,19 @@ bool playing_at_first_move = false;
 int moves = 0;
 
 void note_move(const Window*) {
-  if (moves++ == 0) playing_at_first_move = wave_out_test_is_playing();
+  if (moves++ == 0) playing_at_first_move = wave_out_memory_is_playing();
 }
 
 TEST_F(LayoutTest, InitialisationStartsTheBuiltInMusicBeforeTheMoveAndThenTheTimer) {
   moves = 0;
-  window_test_on_move(note_move);
+  window_memory_on_move(note_move);
   open("text\r\n");
-  window_test_on_move(nullptr);
+  window_memory_on_move(nullptr);
   EXPECT_EQ(moves, 1);
   EXPECT_TRUE(playing_at_first_move);
-  EXPECT_TRUE(wave_out_test_is_playing());
+  EXPECT_TRUE(wave_out_memory_is_playing());
   EXPECT_NE(player_playing(), 0u);
-  ASSERT_NE(window_test_timer(window_, SCROLL_TIMER_ID), nullptr);
+  ASSERT_NE(window_memory_timer(window_, SCROLL_TIMER_ID), nullptr);
   EXPECT_EQ(viewer_.window.timer_id, SCROLL_TIMER_ID);
   EXPECT_EQ(timer_period(), 25u);
   EXPECT_EQ(viewer_.scroll.scrolling, 1u);
@@ -192,14 +192,14 @@ TEST_F(LayoutTest, TextEndingRightBeforeAnUnreadablePageIsMeasuredAndDrawnWhole)
   viewer.process.nfo_text = text;
   viewer.process.nfo_size = static_cast<uint32_t>(page);
   viewer.process.text_length = shown_text_length(text, static_cast<uint32_t>(page));
-  Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+  Window* window = window_memory_open(viewer_dialog_proc, 1, 1);
   viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
   const int32_t lines = static_cast<int32_t>((page + 81) / 82);
   EXPECT_EQ(viewer.window.text_rect.bottom - viewer.window.text_rect.top, lines * 13);
   for (int i = 0; i < 2 + 346; ++i) viewer_message(viewer, window, WM_TIMER, SCROLL_TIMER_ID, 0);
   viewer_message(viewer, window, WM_PAINT, 0, 0);
-  EXPECT_EQ(canvas_pixel(window_test_screen(window), 100, 100), RED);
-  window_test_close(window);
+  EXPECT_EQ(canvas_pixel(window_memory_screen(window), 100, 100), RED);
+  window_memory_close(window);
   delete_font(viewer.process.text_font);
   munmap(pages, 2 * page);
 }
@@ -210,14 +210,14 @@ TEST_F(LayoutTest, TheFileShrinkingOrRewrittenLeavesTheTextAsItWas) {
   open(block_lines(40, 80));
   ticks(2 + 100);
   message(WM_PAINT);
-  const std::vector<uint32_t> before = window_test_screen(window_).pixels;
+  const std::vector<uint32_t> before = window_memory_screen(window_).pixels;
   ASSERT_EQ(truncate(nfo_path_.c_str(), 0), 0);
   message(WM_PAINT);
-  EXPECT_EQ(window_test_screen(window_).pixels, before);
+  EXPECT_EQ(window_memory_screen(window_).pixels, before);
   write_text(folder_, "test.nfo", std::string(40 * 82, ' '));
   message(WM_PAINT);
-  EXPECT_EQ(window_test_screen(window_).pixels, before);
-  EXPECT_EQ(canvas_pixel(window_test_screen(window_), 100, 300), RED);
+  EXPECT_EQ(window_memory_screen(window_).pixels, before);
+  EXPECT_EQ(canvas_pixel(window_memory_screen(window_), 100, 300), RED);
 }
 
 TEST_F(LayoutTest, AnEmptyFileGivesAnEmptyTextThatStillScrolls) {
@@ -234,8 +234,8 @@ TEST_F(LayoutTest, AnEmptyFileGivesAnEmptyTextThatStillScrolls) {
 TEST_F(LayoutTest, FirstPaintShowsTheWholeBackBufferWithABlackTextArea) {
   open(block_lines(40, 90));
   EXPECT_EQ(message(WM_PAINT), TRUE_RESULT);
-  EXPECT_EQ(window_test_presents(window_), 1u);
-  const Canvas& screen = window_test_screen(window_);
+  EXPECT_EQ(window_memory_presents(window_), 1u);
+  const Canvas& screen = window_memory_screen(window_);
   EXPECT_EQ(screen.pixels, viewer_.window.back_dc.pixels);
   for (int32_t y = 42; y < 388; ++y) {
     for (int32_t x = 1; x < 559; ++x) ASSERT_EQ(canvas_pixel(screen, x, y), BLACK) << x << "," << y;
@@ -247,7 +247,7 @@ TEST_F(LayoutTest, TextIsClippedToTheTextAreaAndDrawnRed) {
   ticks(2 + 20);  // the text's top edge is 20 pixels into the area
   ASSERT_EQ(text_rect().top, 368);
   message(WM_PAINT);
-  const Canvas& screen = window_test_screen(window_);
+  const Canvas& screen = window_memory_screen(window_);
   int32_t red_in_area = 0;
   for (int32_t y = 368; y < 388; ++y) {
     for (int32_t x = 1; x < 559; ++x) red_in_area += canvas_pixel(screen, x, y) == RED;
@@ -276,11 +276,11 @@ TEST_F(LayoutTest, TheMovingTextLeavesNoTrailRisingOrSinking) {
       ticks(1);
       message(WM_PAINT);
     }
-    const std::vector<uint32_t> scrolled = window_test_screen(window_).pixels;
+    const std::vector<uint32_t> scrolled = window_memory_screen(window_).pixels;
     // A fresh paint at the same place: the area cleared by hand first.
     fill_rect(viewer_.window.back_dc, viewer_.window.text_area, Brush{0});
     message(WM_PAINT);
-    EXPECT_EQ(scrolled, window_test_screen(window_).pixels) << "top " << text_rect().top;
+    EXPECT_EQ(scrolled, window_memory_screen(window_).pixels) << "top " << text_rect().top;
   }
   EXPECT_EQ(viewer_.scroll.scroll_step, +1) << "the second check is on the way down";
 }
@@ -306,9 +306,9 @@ TEST_F(LayoutTest, ScrolledPaintsShowWhatAFreshPaintWould) {
       ticks(1);
       message(WM_PAINT);
     }
-    const std::vector<uint32_t> scrolled = window_test_screen(window_).pixels;
+    const std::vector<uint32_t> scrolled = window_memory_screen(window_).pixels;
     message(WM_PAINT);  // nothing asked for it: the whole window, drawn anew
-    EXPECT_EQ(scrolled, window_test_screen(window_).pixels) << "top " << text_rect().top;
+    EXPECT_EQ(scrolled, window_memory_screen(window_).pixels) << "top " << text_rect().top;
   }
   EXPECT_EQ(viewer_.scroll.scroll_step, +1) << "the last check is on the way down";
 }
@@ -331,9 +331,9 @@ TEST_F(LayoutTest, CloseStopsTheTimerAndEndsTheDialog) {
   open("x");
   EXPECT_EQ(message(WM_CLOSE), TRUE_RESULT);
   intptr_t result = -1;
-  EXPECT_TRUE(window_test_ended(window_, &result));
+  EXPECT_TRUE(window_memory_ended(window_, &result));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(window_test_timer(window_, SCROLL_TIMER_ID), nullptr);
+  EXPECT_EQ(window_memory_timer(window_, SCROLL_TIMER_ID), nullptr);
   EXPECT_TRUE(viewer_.window.back_dc.pixels.empty());
 }
 

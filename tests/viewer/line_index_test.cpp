@@ -107,7 +107,7 @@ TEST_F(VisiblePaintTest, PaintingTheVisibleLinesShowsWhatTheWholeTextShows) {
     draw_text(whole, bytes(text), static_cast<int32_t>(text.size()), &at, TEXT_FLAGS);
     for (int32_t y = 42; y < 388; ++y) {
       for (int32_t x = 1; x < 559; ++x) {
-        ASSERT_EQ(canvas_pixel(window_test_screen(window_), x, y), canvas_pixel(whole, x, y))
+        ASSERT_EQ(canvas_pixel(window_memory_screen(window_), x, y), canvas_pixel(whole, x, y))
             << "top " << text_rect().top << " at " << x << "," << y;
       }
     }

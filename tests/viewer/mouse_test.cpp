@@ -13,7 +13,7 @@ class MouseTest : public ViewerTest {
   // reads it unless `now` says otherwise.
   void mouse(uint32_t message, Point at) { mouse(message, at, at); }
   void mouse(uint32_t message, Point at, Point now) {
-    window_test_set_cursor(now);
+    window_memory_set_cursor(now);
     const Point window = window_position();
     const intptr_t client = ((at.x - window.x) & LOW_WORD_MASK) |
                             ((at.y - window.y) & LOW_WORD_MASK) << HIGH_WORD_SHIFT;
@@ -31,7 +31,7 @@ TEST_F(MouseTest, ALeftDragMovesTheWindowByTheMouseMovement) {
   ASSERT_EQ(window_position().x, 232);
   mouse(WM_LBUTTONDOWN, {300, 300});
   EXPECT_EQ(viewer_.scroll.dragging, 1u);
-  EXPECT_TRUE(window_test_captured(window_));
+  EXPECT_TRUE(window_memory_captured(window_));
   mouse(WM_MOUSEMOVE, {350, 320});
   mouse(WM_MOUSEMOVE, {340, 330});
   EXPECT_EQ(window_position().x, 232 + 40);
@@ -41,7 +41,7 @@ TEST_F(MouseTest, ALeftDragMovesTheWindowByTheMouseMovement) {
   EXPECT_EQ(window_position().y, 169 + 1700);
   mouse(WM_LBUTTONUP, {-900, 2000});
   EXPECT_EQ(viewer_.scroll.dragging, 0u);
-  EXPECT_FALSE(window_test_captured(window_));
+  EXPECT_FALSE(window_memory_captured(window_));
   mouse(WM_MOUSEMOVE, {0, 0});
   EXPECT_EQ(window_position().x, 232 - 1200);
   Rect rect{};
@@ -64,8 +64,8 @@ TEST_F(MouseTest, TheDragCountsFromWhereThePressWas) {
 TEST_F(MouseTest, WithTheCaptureLostTheDragGoesOnUntilTheNextRelease) {
   open("x");
   mouse(WM_LBUTTONDOWN, {300, 300});
-  window_test_lose_capture();
-  EXPECT_FALSE(window_test_captured(window_));
+  window_memory_lose_capture();
+  EXPECT_FALSE(window_memory_captured(window_));
   EXPECT_EQ(viewer_.scroll.dragging, 1u);
   mouse(WM_MOUSEMOVE, {310, 305});
   EXPECT_EQ(window_position().x, 242);
@@ -83,7 +83,7 @@ TEST_F(MouseTest, OtherButtonsAndTheDoubleClickStartNoDrag) {
     EXPECT_EQ(viewer_.scroll.dragging, 0u) << std::hex << m;
     EXPECT_EQ(window_position().x, 232) << std::hex << m;
   }
-  EXPECT_FALSE(window_test_captured(window_));
+  EXPECT_FALSE(window_memory_captured(window_));
 }
 
 TEST_F(MouseTest, EveryMouseMessageShowsTheAnimatedCursor) {

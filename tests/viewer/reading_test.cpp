@@ -24,7 +24,7 @@ uintptr_t wheel(int notches, uintptr_t keys = 0) {
 class ReadingTest : public ViewerTest {
  protected:
   void TearDown() override {
-    window_test_set_keys_held(false, false);
+    window_memory_set_keys_held(false, false);
     ViewerTest::TearDown();
   }
 };
@@ -55,7 +55,7 @@ TEST_F(ReadingTest, KeysAndWheelMoveTheTextWithinItsStartAndEnd) {
     EXPECT_EQ(text_rect().top, step.top) << std::hex << step.message << " " << step.wparam;
     EXPECT_EQ(text_rect().bottom - text_rect().top, 780);
     EXPECT_EQ(viewer_.scroll.scrolling, 0u);
-    EXPECT_TRUE(window_test_paint_pending(window_));
+    EXPECT_TRUE(window_memory_paint_pending(window_));
   }
 }
 
@@ -63,7 +63,7 @@ TEST_F(ReadingTest, TextMovedBeforeTheFirstTickIsRed) {
   open(text_of(60, 10));
   message(WM_KEYDOWN, VK_HOME);
   message(WM_PAINT);
-  const Canvas& screen = window_test_screen(window_);
+  const Canvas& screen = window_memory_screen(window_);
   int red = 0, white = 0;
   for (int32_t y = 42; y < 388; ++y)
     for (int32_t x = 1; x < 559; ++x) {
@@ -130,18 +130,18 @@ TEST_F(ReadingTest, ANarrowTextDoesNotMoveSideways) {
 TEST_F(ReadingTest, CtrlCCopiesTheWholeTextAsUtf8) {
   open("\xEF\xBB\xBF\xE2\x95\x94 \xE2\x82\xAC 5\r\nline two\r\n");  // UTF-8: a corner and the euro
   message(WM_KEYDOWN, VK_C);
-  EXPECT_STREQ(window_test_clipboard(), "") << "C alone copies nothing";
-  window_test_set_keys_held(false, true);
+  EXPECT_STREQ(window_memory_clipboard(), "") << "C alone copies nothing";
+  window_memory_set_keys_held(false, true);
   message(WM_KEYDOWN, VK_C);
   // The euro sign has no CP437 glyph; the copy keeps it, without the byte-order mark.
-  EXPECT_STREQ(window_test_clipboard(), "\u2554 \u20AC 5\r\nline two\r\n");
+  EXPECT_STREQ(window_memory_clipboard(), "\u2554 \u20AC 5\r\nline two\r\n");
 }
 
 TEST_F(ReadingTest, CtrlCCopiesCp437AsTheCharactersItsGlyphsShow) {
   open("\xC9\xCD\xBB \xDB\xB2 caf\x82\r\n");
-  window_test_set_keys_held(false, true);
+  window_memory_set_keys_held(false, true);
   message(WM_KEYDOWN, VK_C);
-  EXPECT_STREQ(window_test_clipboard(), "\u2554\u2550\u2557 \u2588\u2593 caf\u00E9\r\n");
+  EXPECT_STREQ(window_memory_clipboard(), "\u2554\u2550\u2557 \u2588\u2593 caf\u00E9\r\n");
   EXPECT_EQ(viewer_.scroll.scrolling, 1u) << "copying leaves the scroll alone";
 }
 

@@ -50,15 +50,15 @@ TEST_F(ScrollingTest, FirstTickSinksAndReversesSecondReturnsThenTheTextRises) {
   EXPECT_EQ(text_rect().top, 389);
   EXPECT_EQ(viewer_.scroll.scroll_step, -1);
   EXPECT_EQ(viewer_.window.back_dc.text_color, TEXT_COLOR);
-  EXPECT_FALSE(window_test_paint_pending(window_)) << "nothing that shows has changed";
+  EXPECT_FALSE(window_memory_paint_pending(window_)) << "nothing that shows has changed";
   ticks(1);
   EXPECT_EQ(text_rect().top, 388);
   EXPECT_EQ(viewer_.scroll.scroll_step, -1);
-  EXPECT_FALSE(window_test_paint_pending(window_));
+  EXPECT_FALSE(window_memory_paint_pending(window_));
   ticks(1);
   EXPECT_EQ(text_rect().top, 387);
   EXPECT_EQ(text_rect().bottom, 387 + 3 * 13);
-  EXPECT_TRUE(window_test_paint_pending(window_));
+  EXPECT_TRUE(window_memory_paint_pending(window_));
 }
 
 // A tick asks for the part of the area the text covered before or covers now, and a paint
@@ -78,22 +78,22 @@ TEST_F(ScrollingTest, ATickRepaintsOnlyWhatTheMoveChanged) {
   for (const Case& c : cases) {
     for (int i = 0; i < c.ticks; ++i) {
       ticks(1);
-      if (window_test_paint_pending(window_)) message(WM_PAINT);
+      if (window_memory_paint_pending(window_)) message(WM_PAINT);
     }
-    const Rect shown = window_test_last_present(window_);
+    const Rect shown = window_memory_last_present(window_);
     EXPECT_EQ(shown.left, c.shown.left);
     EXPECT_EQ(shown.top, c.shown.top) << c.ticks;
     EXPECT_EQ(shown.right, c.shown.right);
     EXPECT_EQ(shown.bottom, c.shown.bottom) << c.ticks;
-    const std::vector<uint32_t> screen = window_test_screen(window_).pixels;
+    const std::vector<uint32_t> screen = window_memory_screen(window_).pixels;
     invalidate_rect(window_, nullptr, false);
     message(WM_PAINT);
-    EXPECT_EQ(screen, window_test_screen(window_).pixels) << c.ticks;
+    EXPECT_EQ(screen, window_memory_screen(window_).pixels) << c.ticks;
   }
   // Its bottom edge reached the area's top: it turns, and sinks back in at once.
   ticks(1);
   EXPECT_EQ(text_rect().top, 4);
-  EXPECT_TRUE(window_test_paint_pending(window_));
+  EXPECT_TRUE(window_memory_paint_pending(window_));
 }
 
 TEST_F(ScrollingTest, ALongTextTakesTwiceAreaPlusHeightTicksPerCycle) {
@@ -187,10 +187,10 @@ TEST_F(ScrollingTest, XClosesTheWindowAndOtherKeysDoNothing) {
   }
   EXPECT_EQ(viewer_.scroll.scroll_interval, before.scroll_interval);
   EXPECT_EQ(viewer_.scroll.scrolling, before.scrolling);
-  EXPECT_FALSE(window_test_ended(window_, nullptr));
+  EXPECT_FALSE(window_memory_ended(window_, nullptr));
   keys('X', 1);
   intptr_t result = -1;
-  EXPECT_TRUE(window_test_ended(window_, &result));
+  EXPECT_TRUE(window_memory_ended(window_, &result));
   EXPECT_EQ(result, 0);
 }
 

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
+#include "platform/sdl/sdl_drivers.h"
 #include "resources/builtin_module.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/music.h"
@@ -47,7 +50,7 @@ class StartupTest : public ViewerTest {
 TEST_F(StartupTest, AMissingFileShowsTheBoxNamingItAndEndsWithZero) {
   EXPECT_EQ(run(nullptr, "absent.nfo"), 0);
   EXPECT_EQ(stderr_, "Opps ! Yapma Rilo: Nfo Bulunamad\u0131. " + path_ + " Not Found.\n");
-  EXPECT_EQ(wave_out_test_counts().opens, 0u);  // no window, so no music
+  EXPECT_EQ(wave_out_memory_counts().opens, 0u);  // no window, so no music
 }
 
 // A FIFO with no writer would hold up a blocking open for good; each of these is named with the
@@ -66,7 +69,7 @@ TEST_F(StartupTest, WhatIsNotARegularFileIsNamedAndTheBoxShowsAtOnce) {
     destroy_cursor(the_viewer().process.anim_cursor);  // each run loads its own
     the_viewer().process.anim_cursor = nullptr;
   }
-  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+  EXPECT_EQ(wave_out_memory_counts().opens, 0u);
 }
 
 TEST_F(StartupTest, AFileOverTheSizeLimitIsNamedAndTheBoxShows) {
@@ -101,11 +104,11 @@ TEST_F(StartupTest, TheDefaultNameGetsTheFixedText) {
 }
 
 TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased) {
-  window_test_advance(100);
-  window_test_post(WM_KEYDOWN, 'X');
+  window_memory_advance(100);
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run("text\r\n"), 0);
   EXPECT_EQ(stderr_, "");
-  EXPECT_TRUE(wave_out_test_is_playing());
+  EXPECT_TRUE(wave_out_memory_is_playing());
   EXPECT_EQ(viewer().process.nfo_text, nullptr);
   EXPECT_TRUE(viewer().process.nfo_bytes.empty());
   EXPECT_EQ(viewer().process.header_font, nullptr);
@@ -114,38 +117,38 @@ TEST_F(StartupTest, XEndsTheRunWithZeroWhileTheMusicPlaysAndEverythingIsReleased
 }
 
 TEST_F(StartupTest, AtFiveMillisecondsTheTextMovesTwoHundredPixelsASecond) {
-  for (int i = 0; i < 4; ++i) window_test_post(WM_KEYDOWN, VK_ADD);
-  window_test_advance(10);    // the first two ticks: down one pixel and back
-  window_test_advance(1000);  // rising
-  window_test_post(WM_KEYDOWN, 'X');
+  for (int i = 0; i < 4; ++i) window_memory_post(WM_KEYDOWN, VK_ADD);
+  window_memory_advance(10);    // the first two ticks: down one pixel and back
+  window_memory_advance(1000);  // rising
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run(block_lines(60, 80).c_str()), 0);
   EXPECT_EQ(viewer().window.text_rect.top, 388 - 200);
 }
 
 TEST_F(StartupTest, WhilePausedTheNextTickComesAfterThePausePeriod) {
-  window_test_advance(50);  // two ticks: back at 388, rising
-  window_test_post(WM_KEYDOWN, 'P');
-  window_test_advance(PAUSE_INTERVAL - 1);
-  window_test_post(WM_KEYDOWN, 'X');
+  window_memory_advance(50);  // two ticks: back at 388, rising
+  window_memory_post(WM_KEYDOWN, 'P');
+  window_memory_advance(PAUSE_INTERVAL - 1);
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run(block_lines(5, 5).c_str()), 0);
   EXPECT_EQ(viewer().window.text_rect.top, 388);
 
   destroy_cursor(the_viewer().process.anim_cursor);
   the_viewer() = Viewer{};
-  window_test_clear();
-  window_test_advance(50);
-  window_test_post(WM_KEYDOWN, 'P');
-  window_test_advance(PAUSE_INTERVAL);
-  window_test_post(WM_KEYDOWN, 'X');
+  window_memory_clear();
+  window_memory_advance(50);
+  window_memory_post(WM_KEYDOWN, 'P');
+  window_memory_advance(PAUSE_INTERVAL);
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run(block_lines(5, 5).c_str()), 0);
   EXPECT_EQ(viewer().window.text_rect.top, 387);
 }
 
 TEST_F(StartupTest, EnterDoesNothingAndEscClosesLikeX) {
-  window_test_post(WM_KEYDOWN, VK_RETURN);
-  window_test_post(WM_KEYDOWN, '0');  // nothing
-  window_test_post(WM_KEYDOWN, VK_ESCAPE);
-  window_test_post(WM_KEYDOWN, 'P');  // never reaches the closed window
+  window_memory_post(WM_KEYDOWN, VK_RETURN);
+  window_memory_post(WM_KEYDOWN, '0');  // nothing
+  window_memory_post(WM_KEYDOWN, VK_ESCAPE);
+  window_memory_post(WM_KEYDOWN, 'P');  // never reaches the closed window
   EXPECT_EQ(run("text\r\n"), 0);
   EXPECT_EQ(viewer().scroll.scrolling, 1u);
   EXPECT_EQ(viewer().window.text_rect.top, 388);
@@ -153,10 +156,13 @@ TEST_F(StartupTest, EnterDoesNothingAndEscClosesLikeX) {
 }
 
 TEST_F(StartupTest, WithoutADisplayTheViewerSaysSoAfterTheFileCheck) {
-  window_use(WINDOW_SDL);
+  // The real window driver, which finds no display, beside the in-memory audio device.
+  static const PlatformDrivers no_display = {"sdl-window", &WINDOW_SDL, &CURSOR_MEMORY,
+                                             &WAVE_OUT_MEMORY, &MESSAGE_BOX_MEMORY};
+  platform_use(no_display);
   EXPECT_EQ(run("text\r\n"), VIEWER_EXIT_NO_WINDOW);
   EXPECT_EQ(stderr_, "vantorell: no display\n");
-  EXPECT_EQ(wave_out_test_counts().opens, 0u);
+  EXPECT_EQ(wave_out_memory_counts().opens, 0u);
   EXPECT_EQ(viewer().process.nfo_text, nullptr);  // released all the same
 }
 
@@ -182,7 +188,7 @@ TEST_F(StartupTest, AModuleFilePlaysInPlaceOfTheBuiltInOne) {
   start_music(state);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_NE(player_playing(), 0u);
-  EXPECT_TRUE(wave_out_test_is_playing());
+  EXPECT_TRUE(wave_out_memory_is_playing());
 }
 
 }  // namespace
@@ -191,11 +197,11 @@ namespace {
 
 TEST_F(StartupTest, ADroppedFileIsShownFromTheStartOfItsScroll) {
   const std::string dropped = write_text(folder_, "dropped.nfo", "\xE2\x95\x94 new\r\nline\r\n");
-  window_test_advance(2000);  // the first text well into view
-  window_test_post(WM_KEYDOWN, 'P');
-  window_test_post(WM_KEYDOWN, VK_RIGHT);
-  window_test_post_drop(dropped.c_str());
-  window_test_post(WM_KEYDOWN, 'X');
+  window_memory_advance(2000);  // the first text well into view
+  window_memory_post(WM_KEYDOWN, 'P');
+  window_memory_post(WM_KEYDOWN, VK_RIGHT);
+  window_memory_post_drop(dropped.c_str());
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run(std::string(100, 'w').append("\r\nold text\r\n").c_str()), 0);
   EXPECT_EQ(stderr_, "");
   // The text itself goes at shutdown; its index tells what was shown: the decoded glyphs (the
@@ -210,10 +216,10 @@ TEST_F(StartupTest, ADroppedFileIsShownFromTheStartOfItsScroll) {
 
 TEST_F(StartupTest, AnUnreadableDropLeavesTheTextAndSaysWhyInOneLine) {
   const std::string absent = folder_.file("absent.nfo");
-  window_test_advance(2000);
-  window_test_post_drop(absent.c_str());
-  window_test_post_drop(folder_.path().c_str());
-  window_test_post(WM_KEYDOWN, 'X');
+  window_memory_advance(2000);
+  window_memory_post_drop(absent.c_str());
+  window_memory_post_drop(folder_.path().c_str());
+  window_memory_post(WM_KEYDOWN, 'X');
   EXPECT_EQ(run("old text\r\n"), 0);
   EXPECT_EQ(stderr_, "vantorell: " + absent + ": No such file or directory\nvantorell: " +
                          folder_.path() + ": not a regular file\n");

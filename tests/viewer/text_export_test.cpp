@@ -31,7 +31,7 @@ class TextExport : public ViewerTest {
   void expect_window_shows(const PngPicture& picture, int rise) {
     ticks(2 + rise);
     message(WM_PAINT);
-    const Canvas& screen = window_test_screen(window_);
+    const Canvas& screen = window_memory_screen(window_);
     const Rect& area = viewer_.window.text_area;
     const Rect& text = text_rect();
     int differing = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/drivers.h"
+#include "platform/memory/memory_drivers.h"
 #include "tests/support/wait_for.h"
 #include "tests/viewer/desktop.h"
 #include "tests/viewer/nfo_samples.h"
@@ -85,13 +87,12 @@ Screenshot after(double seconds) {
 // The text area as a fresh paint of `file` shows it with the text's top edge at `top`, reached
 // rising (`step` -1) or sinking (+1): the viewer on the in-memory window backend, ticked there.
 std::vector<uint32_t> fresh_text_area(const std::string& file, int32_t top, int32_t step) {
-  wave_out_use(WAVE_OUT_TEST);
-  window_use(WINDOW_TEST);
+  platform_use(MEMORY_DRIVERS);
   Viewer viewer;
   viewer.process.nfo_name = file.c_str();
   std::vector<uint32_t> area;
   if (viewer_init(viewer.process)) {
-    Window* window = window_test_open(viewer_dialog_proc, 1, 1);
+    Window* window = window_memory_open(viewer_dialog_proc, 1, 1);
     viewer_message(viewer, window, WM_INITDIALOG, 0, 0);
     const Rect& text = viewer.window.text_rect;
     for (int tick = 0;
@@ -101,13 +102,12 @@ std::vector<uint32_t> fresh_text_area(const std::string& file, int32_t top, int3
     viewer_message(viewer, window, WM_PAINT, 0, 0);
     for (int32_t y = 42; y < 388; ++y)
       for (int32_t x = 1; x < 559; ++x)
-        area.push_back(canvas_pixel(window_test_screen(window), x, y));
-    window_test_close(window);
+        area.push_back(canvas_pixel(window_memory_screen(window), x, y));
+    window_memory_close(window);
   }
   viewer_shutdown(viewer.process);
   player_stop();
-  window_use(WINDOW_SDL);
-  wave_out_use(WAVE_OUT_SDL);
+  platform_use_default();
   return area;
 }
 

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/cursor.h"
-#include "platform/cursor_test.h"
+#include "platform/drivers.h"
+#include "platform/memory/cursor_memory.h"
+#include "platform/memory/memory_drivers.h"
+#include "platform/memory/wave_out_memory.h"
+#include "platform/memory/window_memory.h"
 #include "platform/wave_out.h"
-#include "platform/wave_out_test.h"
 #include "platform/window.h"
-#include "platform/window_test.h"
 #include "player/player.h"
 #include "tests/support/temp_file.h"
 #include "viewer/dialog_proc.h"
@@ -33,22 +35,18 @@ inline std::string write_text(const TempDir& folder, const std::string& name,
 class ViewerTest : public testing::Test {
  protected:
   void SetUp() override {
-    wave_out_use(WAVE_OUT_TEST);
-    wave_out_test_clear();
-    window_use(WINDOW_TEST);
-    window_test_clear();
-    cursor_use(CURSOR_TEST);
-    cursor_test_clear();
+    platform_use(MEMORY_DRIVERS);
+    wave_out_memory_clear();
+    window_memory_clear();
+    cursor_memory_clear();
   }
   void TearDown() override {
-    if (window_) window_test_close(window_);
+    if (window_) window_memory_close(window_);
     if (initialised_) viewer_shutdown(viewer_.process);
     player_stop();
     set_cursor(nullptr);
     destroy_cursor(viewer_.process.anim_cursor);
-    cursor_use(CURSOR_SDL);
-    window_use(WINDOW_SDL);
-    wave_out_use(WAVE_OUT_SDL);
+    platform_use_default();
   }
   // Start-up with `text` as the file, then WM_INITDIALOG on a fresh test window.
   void open(const std::string& text) {
@@ -58,7 +56,7 @@ class ViewerTest : public testing::Test {
     viewer_.process.nfo_name = nfo_path_.c_str();
     ASSERT_TRUE(viewer_init(viewer_.process));
     initialised_ = true;
-    window_ = window_test_open(viewer_dialog_proc, 1, 1);
+    window_ = window_memory_open(viewer_dialog_proc, 1, 1);
     ASSERT_EQ(message(WM_INITDIALOG), TRUE_RESULT);
   }
   intptr_t message(uint32_t message, uintptr_t wparam = 0) {
@@ -68,8 +66,8 @@ class ViewerTest : public testing::Test {
     for (int i = 0; i < count; ++i) message(WM_TIMER, SCROLL_TIMER_ID);
   }
   const Rect& text_rect() const { return viewer_.window.text_rect; }
-  uint32_t timer_arms() const { return window_test_timer(window_, SCROLL_TIMER_ID)->arms; }
-  uint32_t timer_period() const { return window_test_timer(window_, SCROLL_TIMER_ID)->period; }
+  uint32_t timer_arms() const { return window_memory_timer(window_, SCROLL_TIMER_ID)->arms; }
+  uint32_t timer_period() const { return window_memory_timer(window_, SCROLL_TIMER_ID)->period; }
 
   TempDir folder_;
   std::string nfo_path_;

@@ -1,4 +1,4 @@
-#include "platform/sdl_x11_pointer.h"
+#include "platform/sdl/sdl_x11_pointer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

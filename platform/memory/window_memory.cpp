@@ -1,10 +1,11 @@
 // The test window backend: every operation works on memory only; the script stands in for the
 // system's event queue and the test's clock for time.
-#include "platform/window_test.h"
+#include "platform/memory/window_memory.h"
 
 #include <deque>
 #include <new>
 
+#include "platform/memory/memory_drivers.h"
 #include "platform/window_backend.h"
 
 struct NativeWindow {
@@ -139,7 +140,7 @@ bool test_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
 
 }  // namespace
 
-const WindowBackend WINDOW_TEST = {
+const WindowBackend WINDOW_MEMORY = {
     .name = "test",
     .create = test_create,
     .destroy = test_destroy,
@@ -157,53 +158,53 @@ const WindowBackend WINDOW_TEST = {
     .wait_event = test_wait_event,
 };
 
-void window_test_clear() {
+void window_memory_clear() {
   test_system = TestSystem{};
 }
 
-void window_test_set_screen(int32_t width, int32_t height) {
+void window_memory_set_screen(int32_t width, int32_t height) {
   test_system.screen_width = width;
   test_system.screen_height = height;
 }
 
-void window_test_set_cursor(Point screen) {
+void window_memory_set_cursor(Point screen) {
   test_system.cursor = screen;
 }
 
-void window_test_post(uint32_t message, uintptr_t wparam) {
+void window_memory_post(uint32_t message, uintptr_t wparam) {
   test_system.script.push_back(Step{StepKind::EVENT, WindowEvent{message, wparam, 0, {}}, {}, 0});
 }
 
-void window_test_set_keys_held(bool shift, bool control) {
+void window_memory_set_keys_held(bool shift, bool control) {
   test_system.shift = shift;
   test_system.control = control;
 }
 
-const char* window_test_clipboard() {
+const char* window_memory_clipboard() {
   return test_system.clipboard.c_str();
 }
 
-void window_test_post_drop(const char* path) {
+void window_memory_post_drop(const char* path) {
   WindowEvent event{WM_DROPFILES, 0, 0, path};
   test_system.script.push_back(Step{StepKind::EVENT, event, {}, 0});
 }
 
-void window_test_post_mouse(uint32_t message, Point screen) {
+void window_memory_post_mouse(uint32_t message, Point screen) {
   // lparam gets the client position when the loop takes the message.
   test_system.script.push_back(Step{StepKind::MOUSE, WindowEvent{message, 0, 0, {}}, screen, 0});
 }
 
-void window_test_advance(uint64_t ms) {
+void window_memory_advance(uint64_t ms) {
   if (ms > 0) test_system.script.push_back(Step{StepKind::ADVANCE, {}, {}, ms});
 }
 
-void window_test_stall(uint64_t ms) {
+void window_memory_stall(uint64_t ms) {
   test_system.script.push_back(Step{StepKind::STALL, {}, {}, ms});
 }
 
-Window* window_test_open(DialogProc proc, int32_t width, int32_t height) {
+Window* window_memory_open(DialogProc proc, int32_t width, int32_t height) {
   auto* window = new Window;
-  window->backend = &WINDOW_TEST;
+  window->backend = &WINDOW_MEMORY;
   window->proc = proc;
   std::string error;
   test_create(*window, nullptr, error);
@@ -212,61 +213,61 @@ Window* window_test_open(DialogProc proc, int32_t width, int32_t height) {
   return window;
 }
 
-void window_test_close(Window* window) {
+void window_memory_close(Window* window) {
   if (window->native->captured) release_capture();
   test_destroy(*window);
   delete window;
 }
 
-const Canvas& window_test_screen(const Window* window) {
+const Canvas& window_memory_screen(const Window* window) {
   return window->native->screen;
 }
 
-uint32_t window_test_presents(const Window* window) {
+uint32_t window_memory_presents(const Window* window) {
   return window->native->presents;
 }
 
-Rect window_test_last_present(const Window* window) {
+Rect window_memory_last_present(const Window* window) {
   return window->native->last_present;
 }
 
-const char* window_test_title(const Window* window) {
+const char* window_memory_title(const Window* window) {
   return window->title.c_str();
 }
 
-bool window_test_topmost(const Window* window) {
+bool window_memory_topmost(const Window* window) {
   return window->topmost;
 }
 
-bool window_test_shown(const Window* window) {
+bool window_memory_shown(const Window* window) {
   return window->native->shown;
 }
 
-bool window_test_captured(const Window* window) {
+bool window_memory_captured(const Window* window) {
   return window->native->captured;
 }
 
-bool window_test_paint_pending(const Window* window) {
+bool window_memory_paint_pending(const Window* window) {
   return window->paint_pending;
 }
 
-bool window_test_ended(const Window* window, intptr_t* result) {
+bool window_memory_ended(const Window* window, intptr_t* result) {
   if (result) *result = window->result;
   return window->ended;
 }
 
-const WindowTimer* window_test_timer(const Window* window, uintptr_t id) {
+const WindowTimer* window_memory_timer(const Window* window, uintptr_t id) {
   return timers_find(window->timers, id);
 }
 
-void window_test_on_move(void (*hook)(const Window* window)) {
+void window_memory_on_move(void (*hook)(const Window* window)) {
   test_system.on_move = hook;
 }
 
-uint32_t window_test_wakes() {
+uint32_t window_memory_wakes() {
   return test_system.wakes;
 }
 
-void window_test_lose_capture() {
+void window_memory_lose_capture() {
   release_capture();
 }

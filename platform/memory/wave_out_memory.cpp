@@ -1,8 +1,10 @@
 // The test wave-out device: a record of calls and a play position set by hand. Every field
 // is atomic because the render thread queries and closes it while the test thread looks on.
-#include "platform/wave_out_test.h"
+#include "platform/memory/wave_out_memory.h"
 
 #include <atomic>
+
+#include "platform/memory/memory_drivers.h"
 
 struct WaveOutDevice {
   int unused;
@@ -68,12 +70,12 @@ uint32_t test_close(WaveOutDevice*) {
 
 }  // namespace
 
-const WaveOutBackend WAVE_OUT_TEST = {
+const WaveOutBackend WAVE_OUT_MEMORY = {
     "test",        test_open,  test_prepare,   test_write,
     test_position, test_reset, test_unprepare, test_close,
 };
 
-void wave_out_test_clear() {
+void wave_out_memory_clear() {
   state.fail_open.store(false);
   state.open.store(false);
   state.playing.store(false);
@@ -85,27 +87,27 @@ void wave_out_test_clear() {
   state.queries.store(0);
 }
 
-void wave_out_test_fail_open(bool fail) {
+void wave_out_memory_fail_open(bool fail) {
   state.fail_open.store(fail);
 }
 
-void wave_out_test_set_position(uint32_t bytes) {
+void wave_out_memory_set_position(uint32_t bytes) {
   state.position.store(bytes, std::memory_order_release);
 }
 
-void wave_out_test_advance(uint32_t bytes) {
+void wave_out_memory_advance(uint32_t bytes) {
   state.position.fetch_add(bytes, std::memory_order_acq_rel);
 }
 
-WaveOutTestCounts wave_out_test_counts() {
+WaveOutMemoryCounts wave_out_memory_counts() {
   return {state.opens.load(), state.writes.load(), state.resets.load(), state.closes.load(),
           state.queries.load()};
 }
 
-bool wave_out_test_is_open() {
+bool wave_out_memory_is_open() {
   return state.open.load();
 }
 
-bool wave_out_test_is_playing() {
+bool wave_out_memory_is_playing() {
   return state.playing.load();
 }

@@ -13,7 +13,8 @@
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/message_box.h"
-#include "platform/sdl_video.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_video.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ bool show_box(const char* text, const char* caption, uint32_t type) {
   return true;
 }
 
-}  // namespace
-
-int32_t message_box(const char* text, const char* caption, uint32_t type) {
-  if (!show_box(text, caption, type)) {
-    std::fprintf(stderr, "%s: %s\n", ansi_to_utf8(caption).c_str(), ansi_to_utf8(text).c_str());
-  }
+int32_t show(const char* text, const char* caption, uint32_t type) {
+  if (!show_box(text, caption, type)) message_box_on_stderr(text, caption);
   return IDOK;
 }
+
+}  // namespace
+
+const MessageBoxBackend MESSAGE_BOX_SDL = {show};

@@ -1,6 +1,7 @@
-// Whole-file reading over POSIX open, fstat and read.
-#include <fcntl.h>
-#include <sys/stat.h>
+// Reading an open descriptor to its end, and the reasons for a message: the same on every
+// system (the descriptor is the C library's, which every driver's file open gives).
+#include "platform/file_read.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,19 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_read.h"
+#include "platform/file_read_fail.h"
 
 namespace {
 
 constexpr size_t READ_STEP = 1 << 20;
 constexpr size_t BYTES_PER_MIB = 1 << 20;
-
-FileRead fail(FileRead result, int error, std::vector<uint8_t>& bytes, int* error_number) {
-  bytes.clear();
-  bytes.shrink_to_fit();
-  if (error_number) *error_number = error;
-  return result;
-}
 
 }  // namespace
 
@@ -36,35 +30,14 @@ FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* err
       bytes.resize(have);
       continue;
     }
-    if (n < 0) return fail(FileRead::READ_FAILED, errno, bytes, error_number);
+    if (n < 0) return file_read_fail(FileRead::READ_FAILED, errno, bytes, error_number);
     bytes.resize(have + static_cast<size_t>(n));
-    if (bytes.size() > limit) return fail(FileRead::TOO_LARGE, 0, bytes, error_number);
+    if (bytes.size() > limit) return file_read_fail(FileRead::TOO_LARGE, 0, bytes, error_number);
     if (n == 0) break;
   }
   bytes.shrink_to_fit();
   if (error_number) *error_number = 0;
   return FileRead::OK;
-}
-
-FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& bytes,
-                         int* error_number) {
-  bytes.clear();
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return fail(FileRead::CANNOT_OPEN, errno, bytes, error_number);
-  struct stat info {};
-  FileRead result = FileRead::OK;
-  if (::fstat(fd, &info) != 0) {
-    result = fail(FileRead::READ_FAILED, errno, bytes, error_number);
-  } else if (!S_ISREG(info.st_mode)) {
-    result = fail(FileRead::NOT_REGULAR, 0, bytes, error_number);
-  } else if (static_cast<uint64_t>(info.st_size) > limit) {
-    result = fail(FileRead::TOO_LARGE, 0, bytes, error_number);
-  } else {
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    result = read_to_end(fd, limit, bytes, error_number);
-  }
-  ::close(fd);
-  return result;
 }
 
 const char* file_read_reason(FileRead result, int error_number, size_t limit) {

@@ -1,4 +1,4 @@
-// Controls of the test wave-out device (WAVE_OUT_TEST): it plays nothing, its play position
+// Controls of the test wave-out device (WAVE_OUT_MEMORY): it plays nothing, its play position
 // moves only when a test moves it, and it counts what was done to it. One device at a time.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include "platform/wave_out.h"
 
-struct WaveOutTestCounts {
+struct WaveOutMemoryCounts {
   uint32_t opens;  // successful opens
   uint32_t writes;
   uint32_t resets;
@@ -15,14 +15,14 @@ struct WaveOutTestCounts {
 };
 
 // Forgets everything: no device open, position 0, counts 0, opens succeed.
-void wave_out_test_clear();
+void wave_out_memory_clear();
 // Makes every later open fail, as with no audio device; false lets them succeed again.
-void wave_out_test_fail_open(bool fail);
+void wave_out_memory_fail_open(bool fail);
 // Sets the play position in bytes (a wrapping count, as the device reports it).
-void wave_out_test_set_position(uint32_t bytes);
-void wave_out_test_advance(uint32_t bytes);
-WaveOutTestCounts wave_out_test_counts();
+void wave_out_memory_set_position(uint32_t bytes);
+void wave_out_memory_advance(uint32_t bytes);
+WaveOutMemoryCounts wave_out_memory_counts();
 // True from a successful open to its close.
-bool wave_out_test_is_open();
+bool wave_out_memory_is_open();
 // True from a write to the next reset.
-bool wave_out_test_is_playing();
+bool wave_out_memory_is_playing();

@@ -8,11 +8,11 @@
 #include <new>
 
 #include "platform/cursor.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_video.h"
-#include "platform/sdl_x11_pointer.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_x11_pointer.h"
 #include "platform/window_backend.h"
-#include "resources/cursor_and_icon.h"
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
@@ -30,8 +30,8 @@ constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Can
 // The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
   uint32_t pixels[ICON_SIZE * ICON_SIZE];
-  if (!load_icon_rgba(module, reinterpret_cast<const void*>(ICON_GROUP_RESOURCE_ID), pixels))
-    return;
+  const uintptr_t group = program_icon_group_id();
+  if (group == 0 || !load_icon_rgba(module, reinterpret_cast<const void*>(group), pixels)) return;
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
       pixels, ICON_SIZE, ICON_SIZE, ICON_BITS_PER_PIXEL, ICON_SIZE * sizeof(uint32_t), ICON_FORMAT);
   if (!icon) return;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/cursor.h"
+#include "platform/sdl/sdl_drivers.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/sdl/sdl_drivers.h"
 #include "platform/wave_out.h"
 
 namespace {

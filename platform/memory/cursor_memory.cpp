@@ -1,12 +1,14 @@
 // The test cursor backend: cursors are records kept until freed; nothing reaches a display.
-#include "platform/cursor_test.h"
+#include "platform/memory/cursor_memory.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "platform/memory/memory_drivers.h"
+
 struct SystemCursor {
-  TestCursorImage image;
+  MemoryCursorImage image;
 };
 
 namespace {
@@ -66,34 +68,34 @@ void test_free(SystemCursor* cursor) {
 
 }  // namespace
 
-const CursorBackend CURSOR_TEST = {
+const CursorBackend CURSOR_MEMORY = {
     "test", test_ready, test_create, test_create_arrow, test_show, test_set_visible, test_free,
 };
 
-void cursor_test_clear() {
+void cursor_memory_clear() {
   state = TestCursorState{};
 }
 
-void cursor_test_set_ready(bool ready) {
+void cursor_memory_set_ready(bool ready) {
   state.ready = ready;
 }
 
-void cursor_test_fail_create_from(uint32_t count) {
+void cursor_memory_fail_create_from(uint32_t count) {
   state.fail_from = count;
 }
 
-const TestCursorImage* cursor_test_shown() {
+const MemoryCursorImage* cursor_memory_shown() {
   return state.shown ? &state.shown->image : nullptr;
 }
 
-bool cursor_test_visible() {
+bool cursor_memory_visible() {
   return state.visible;
 }
 
-size_t cursor_test_live() {
+size_t cursor_memory_live() {
   return state.live.size();
 }
 
-size_t cursor_test_shows() {
+size_t cursor_memory_shows() {
   return state.shows;
 }

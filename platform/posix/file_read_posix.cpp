@@ -1,0 +1,30 @@
+// Whole-file reading over POSIX open and fstat; the reading itself is file_read.cpp's.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_read.h"
+#include "platform/file_read_fail.h"
+
+FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& bytes,
+                         int* error_number) {
+  bytes.clear();
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return file_read_fail(FileRead::CANNOT_OPEN, errno, bytes, error_number);
+  struct stat info {};
+  FileRead result = FileRead::OK;
+  if (::fstat(fd, &info) != 0) {
+    result = file_read_fail(FileRead::READ_FAILED, errno, bytes, error_number);
+  } else if (!S_ISREG(info.st_mode)) {
+    result = file_read_fail(FileRead::NOT_REGULAR, 0, bytes, error_number);
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    result = file_read_fail(FileRead::TOO_LARGE, 0, bytes, error_number);
+  } else {
+    bytes.reserve(static_cast<size_t>(info.st_size));
+    result = read_to_end(fd, limit, bytes, error_number);
+  }
+  ::close(fd);
+  return result;
+}
