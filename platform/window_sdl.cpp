@@ -11,6 +11,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_video.h"
 #include "platform/sdl_x11_pointer.h"
+#include "platform/sdl_x11_wait.h"
 #include "platform/window_backend.h"
 #include "resources/cursor_and_icon.h"
 
@@ -268,6 +269,16 @@ bool sdl_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
     }
   }
   SDL_Event sdl;
+  // On X11 a wait that ends with nothing from the server costs one poll() instead of SDL's
+  // pump; false sends the caller back to its timers, as a timeout does. When the server sent
+  // something, SDL reads it without waiting again (it may be no event of ours). What other
+  // threads push to SDL's queue meanwhile waits for the next X event or timer: the window
+  // takes none of it.
+  if (x11_display && timeout_ms != 0 &&
+      SDL_PeepEvents(&sdl, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    if (!x11_wait_readable(x11_display, timeout_ms)) return false;
+    timeout_ms = 0;
+  }
   int got = 0;
   if (timeout_ms == 0) {
     got = SDL_PollEvent(&sdl);
