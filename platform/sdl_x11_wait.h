@@ -9,6 +9,6 @@
 #include <cstdint>
 
 // Waits up to `timeout_ms` (UINT32_MAX: without end) until `display` may have an event for
-// SDL: one already read into Xlib's queue, data on the connection, or a signal (which SDL's
-// pump turns into its quit event). False when the time ran out with none of them.
+// SDL: one already read into Xlib's queue, data on the connection, or a signal on this thread.
+// False when the time ran out with none of them.
 bool x11_wait_readable(void* display, uint32_t timeout_ms);
