@@ -11,7 +11,6 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_video.h"
 #include "platform/sdl_x11_pointer.h"
-#include "platform/sdl_x11_wait.h"
 #include "platform/window_backend.h"
 #include "resources/cursor_and_icon.h"
 
@@ -254,10 +253,6 @@ bool translate(const SDL_Event& sdl, WindowEvent* event) {
   }
 }
 
-// How long at most a timed wait on X11 goes without SDL's pump (see sdl_wait_event).
-constexpr uint64_t SDL_PUMP_INTERVAL_MS = 100;
-uint64_t last_sdl_pump_ms = 0;
-
 // Waits no longer than the animated cursor's next frame while the cursor is over the window
 // (the only place it shows), so that it advances on time; elsewhere nothing but an event or
 // the caller's timeout wakes the thread.
@@ -273,21 +268,6 @@ bool sdl_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
     }
   }
   SDL_Event sdl;
-  // On X11 a timed wait that ends with nothing from the server costs one poll() instead of
-  // SDL's pump; false sends the caller back to its timers, as a timeout does. When the server
-  // sent something, SDL reads it without waiting again (it may be no event of ours). SDL's
-  // pump still runs every SDL_PUMP_INTERVAL_MS, for what it makes by itself: the quit of a
-  // SIGINT or SIGTERM, and what other threads push to its queue. A wait without end is SDL's
-  // own: it sleeps through until something comes.
-  if (x11_display && timeout_ms != 0 && timeout_ms != WAIT_FOREVER &&
-      now < last_sdl_pump_ms + SDL_PUMP_INTERVAL_MS &&
-      SDL_PeepEvents(&sdl, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
-    const uint64_t until_pump = last_sdl_pump_ms + SDL_PUMP_INTERVAL_MS - now;
-    const auto wait = static_cast<uint32_t>(std::min<uint64_t>(timeout_ms, until_pump));
-    if (!x11_wait_readable(x11_display, wait)) return false;
-    timeout_ms = 0;
-  }
-  last_sdl_pump_ms = now;
   int got = 0;
   if (timeout_ms == 0) {
     got = SDL_PollEvent(&sdl);
