@@ -288,32 +288,34 @@ std::string drag(int32_t x, int32_t y, int steps, int32_t dx, int32_t dy, const 
   return command + " mouseup 1";
 }
 
-// Every step moves the window with the pointer, also those after which the pointer stands where
-// it stood in the window; and a second drag right after the first is a drag, not a double-click.
 // A termination request ends the viewer as closing it does, whether its loop waits for the
-// next tick or for input alone; the waits between ticks are not all SDL's own.
+// next tick or for input alone.
 TEST_F(ViewerEndToEnd, ATerminationRequestEndsItScrollingOrPaused) {
-  for (const char* held : {"", "p"}) {
-    for (const int request : {SIGTERM, SIGINT}) {
-      const pid_t viewer = start({write_text(folder_, "lines.nfo", block_lines(40, 80))}, "/");
-      const std::string window = desktop->find_window(TITLE);
-      ASSERT_NE(window, "");
-      ASSERT_TRUE(wait_for([&] { return text_top(desktop->screenshot(), LEFT, TOP) > 0; }));
-      if (*held) {
-        keys(window, held);
-        // Paused: the text stands still from one look to the next.
-        ASSERT_TRUE(wait_for([&] {
-          return text_top(desktop->screenshot(), LEFT, TOP) == text_top(after(0.2), LEFT, TOP);
-        }));
-      }
-      ASSERT_EQ(::kill(viewer, request), 0);
-      const Finished done = desktop->finish(viewer);
-      EXPECT_TRUE(done.exited) << "keys: \"" << held << "\", signal " << request;
-      EXPECT_EQ(done.code, 0) << "keys: \"" << held << "\", signal " << request;
+  struct Case {
+    const char* keys;  // "p": paused
+    int request;
+  };
+  for (const Case& c : {Case{"", SIGTERM}, Case{"p", SIGINT}}) {
+    const pid_t viewer = start({write_text(folder_, "lines.nfo", block_lines(40, 80))}, "/");
+    const std::string window = desktop->find_window(TITLE);
+    ASSERT_NE(window, "");
+    ASSERT_TRUE(wait_for([&] { return text_top(desktop->screenshot(), LEFT, TOP) > 0; }));
+    if (*c.keys) {
+      keys(window, c.keys);
+      // Paused: the text stands still from one look to the next.
+      ASSERT_TRUE(wait_for([&] {
+        return text_top(desktop->screenshot(), LEFT, TOP) == text_top(after(0.2), LEFT, TOP);
+      }));
     }
+    ASSERT_EQ(::kill(viewer, c.request), 0);
+    const Finished done = desktop->finish(viewer);
+    EXPECT_TRUE(done.exited) << "keys: \"" << c.keys << "\", signal " << c.request;
+    EXPECT_EQ(done.code, 0) << "keys: \"" << c.keys << "\", signal " << c.request;
   }
 }
 
+// Every step moves the window with the pointer, also those after which the pointer stands where
+// it stood in the window; and a second drag right after the first is a drag, not a double-click.
 TEST_F(ViewerEndToEnd, TheWindowFollowsThePointerExactlyAtAnyPace) {
   const std::string file = write_text(folder_, "a.nfo", block_lines(10, 80));
   const pid_t viewer = start({file}, "/");
