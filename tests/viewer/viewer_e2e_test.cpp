@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -285,6 +286,32 @@ std::string drag(int32_t x, int32_t y, int steps, int32_t dx, int32_t dy, const 
                " sleep " + pause;
   }
   return command + " mouseup 1";
+}
+
+// A termination request ends the viewer as closing it does, whether its loop waits for the
+// next tick or for input alone.
+TEST_F(ViewerEndToEnd, ATerminationRequestEndsItScrollingOrPaused) {
+  struct Case {
+    const char* keys;  // "p": paused
+    int request;
+  };
+  for (const Case& c : {Case{"", SIGTERM}, Case{"p", SIGINT}}) {
+    const pid_t viewer = start({write_text(folder_, "lines.nfo", block_lines(40, 80))}, "/");
+    const std::string window = desktop->find_window(TITLE);
+    ASSERT_NE(window, "");
+    ASSERT_TRUE(wait_for([&] { return text_top(desktop->screenshot(), LEFT, TOP) > 0; }));
+    if (*c.keys) {
+      keys(window, c.keys);
+      // Paused: the text stands still from one look to the next.
+      ASSERT_TRUE(wait_for([&] {
+        return text_top(desktop->screenshot(), LEFT, TOP) == text_top(after(0.2), LEFT, TOP);
+      }));
+    }
+    ASSERT_EQ(::kill(viewer, c.request), 0);
+    const Finished done = desktop->finish(viewer);
+    EXPECT_TRUE(done.exited) << "keys: \"" << c.keys << "\", signal " << c.request;
+    EXPECT_EQ(done.code, 0) << "keys: \"" << c.keys << "\", signal " << c.request;
+  }
 }
 
 // Every step moves the window with the pointer, also those after which the pointer stands where
