@@ -470,6 +470,10 @@ TEST_F(ViewerEndToEnd, Utf8AndUtf16NfosShowTheirGlyphsCopyAndScrollByHand) {
 
     keys(window, "ctrl+c");
     EXPECT_EQ(desktop->tool("timeout 5 xclip -o -selection clipboard"), utf8);
+    // A reader that leaves before its answer: the viewer answers a window that is gone, and
+    // lives on to answer the next.
+    desktop->tool(VANTORELL_SELECTION_LEAVE);
+    EXPECT_EQ(desktop->tool("timeout 5 xclip -o -selection clipboard"), utf8);
 
     desktop->tool("xdotool mousemove " + std::to_string(LEFT + 280) + " " +
                   std::to_string(TOP + 200) + " click 5");  // the wheel, a notch down
