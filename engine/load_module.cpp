@@ -15,7 +15,7 @@ LoadFailure fail(LoadError& error, LoadFailure failure, const char* text) {
 
 }  // namespace
 
-LoadFailure load_module(Song& song, Heap* heap, const SourceTable& table, const void* source,
+LoadFailure load_module(Module& song, Heap* heap, const SourceTable& table, const void* source,
                         uintptr_t size_or_module, LoadError& error) {
   error.text[0] = '\0';
   SourceState state;

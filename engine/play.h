@@ -38,7 +38,7 @@ constexpr uint32_t BLOCK_TICK_MARKS = BLOCK_FRAMES + 1;
 constexpr uint32_t BLOCK_EVENTS = 2 * BLOCK_FRAMES + 2;
 
 struct Play {
-  Sequencer sequencer;  // song (a copy of the module's, with the play fields), channels, voices
+  Sequencer sequencer;  // song (the module's values and the play fields), channels, voices
   uint64_t end_frame = NO_END_FRAME;  // the song ends once this many frames have played
   uint64_t song_frames = 0;           // frames the song clock has run since the start
   bool ended = false;                 // the song has ended; later blocks are silent

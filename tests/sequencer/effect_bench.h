@@ -29,7 +29,7 @@ struct EffectBench {
       sequencer->voices[k].index = k;
       sequencer->voices[k + MAX_CHANNELS].index = k + MAX_CHANNELS;
     }
-    song.song_length = 8;
+    song.module.song_length = 8;
     song.speed = 6;
     song.global_volume = 64;
     song.next_order = -1;

@@ -202,7 +202,7 @@ TEST(TonePortamento, SlidesTowardsTargetWithoutOvershoot) {
 
 TEST(Arpeggio, LinearStepsInSemitonesAndRestsOnEveryThirdTick) {
   Song song{};
-  song.flags = LINEAR_FREQUENCIES;
+  song.module.flags = LINEAR_FREQUENCIES;
   Sample sample{};
   constexpr std::array<int32_t, 7> expected{0, 64 * 3, 64 * 7, 0, 64 * 3, 64 * 7, 0};
   for (int32_t tick = 1; tick < 7; ++tick) {

@@ -11,7 +11,7 @@ namespace {
 
 Song song_with(uint16_t flags) {
   Song song{};
-  song.flags = flags;
+  song.module.flags = flags;
   return song;
 }
 

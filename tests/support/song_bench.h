@@ -27,7 +27,8 @@ struct SongBench {
   explicit SongBench(const XmModule& module) : SongBench(write_xm(module)) {}
   explicit SongBench(std::vector<uint8_t> file) : bytes(std::move(file)) {
     LoadError error{};
-    loaded = load_song(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    loaded =
+        load_song(song.module, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
     if (loaded) start_sequencer(*sequencer);
   }
   ~SongBench() { heap_destroy(heap); }
