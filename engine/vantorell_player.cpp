@@ -211,7 +211,8 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
     tick = play.ticks[k];
   const Song& song = play.sequencer.song;
   position->order = tick.order;
-  position->pattern = tick.order >= 0 && tick.order < 256 ? song.module.order_table[tick.order] : 0;
+  position->pattern =
+      tick.order >= 0 && tick.order < 256 ? song.module->order_table[tick.order] : 0;
   position->row = tick.row;
   position->tick = tick.tick;
   position->frame = player->frames_out;
@@ -266,7 +267,7 @@ uint32_t vantorell_player_poll_events(vantorell_player* player, vantorell_event*
 
 vantorell_status vantorell_player_mute(vantorell_player* player, uint32_t channel, int muted) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
-  if (channel >= player->play.sequencer.song.module.channel_count)
+  if (channel >= player->play.sequencer.song.module->channel_count)
     return fail(player->error, VANTORELL_ERROR_ARGUMENT, "no such channel");
   play_mute(player->play, channel, muted != 0);
   return succeed(player->error);

@@ -125,10 +125,10 @@ struct Module {
   char name[SONG_NAME_LENGTH + 1];
 };
 
-// A play of a module: the module's values (a copy for now) and the fields the song clock and
-// the effects change while it plays.
+// A play of a module: the module it reads, and the fields the song clock and the effects
+// change while it plays. Any number of songs may read one module.
 struct Song {
-  Module module;
+  const Module* module;  // outlives the song
 
   uint32_t tick_frames_left;
   int32_t global_volume;  // 0..64
@@ -149,7 +149,7 @@ struct Song {
 // A play of `module` before its start: the playback fields zero until the song clock starts.
 inline Song song_of(const Module& module) {
   Song song{};
-  song.module = module;
+  song.module = &module;
   return song;
 }
 

@@ -21,6 +21,7 @@ struct SongBench {
   std::vector<uint8_t> bytes;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
   std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
+  Module module{};
   Song& song = sequencer->song;
   bool loaded = false;
 
@@ -28,7 +29,8 @@ struct SongBench {
   explicit SongBench(std::vector<uint8_t> file) : bytes(std::move(file)) {
     LoadError error{};
     loaded =
-        load_song(song.module, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+        load_song(this->module, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    song = song_of(this->module);
     if (loaded) start_sequencer(*sequencer);
   }
   ~SongBench() { heap_destroy(heap); }
