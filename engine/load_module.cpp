@@ -23,7 +23,7 @@ bool lacks_identification(const uint8_t* header) {
 
 }  // namespace
 
-LoadFailure load_module(Song& song, Heap* heap, const SourceTable& table, const void* source,
+LoadFailure load_module(Module& song, Heap* heap, const SourceTable& table, const void* source,
                         uintptr_t size_or_module, LoadError& error) {
   error.text[0] = '\0';
   SourceState state;

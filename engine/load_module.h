@@ -19,5 +19,5 @@ enum class LoadFailure { NONE, OPEN, READ, MODULE, MEMORY };
 // before return. NONE when loaded; otherwise what failed, with the reason in `error` (the
 // system's reason when a file cannot be opened or read; NOT_XM_REASON for a rejected file
 // without the identification).
-LoadFailure load_module(Song& song, Heap* heap, const SourceTable& table, const void* source,
+LoadFailure load_module(Module& song, Heap* heap, const SourceTable& table, const void* source,
                         uintptr_t size_or_module, LoadError& error);

@@ -89,7 +89,7 @@ void start_sequencer(Sequencer& sequencer) {
     sequencer.voices[k].index = k;
     sequencer.voices[k].step = UNIT_STEP;
   }
-  for (uint32_t k = 0; k < song.channel_count && k < MAX_CHANNELS; ++k)
+  for (uint32_t k = 0; k < song.module->channel_count && k < MAX_CHANNELS; ++k)
     sequencer.channels[k].voice = &sequencer.voices[k];
 }
 

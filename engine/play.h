@@ -38,7 +38,7 @@ constexpr uint32_t BLOCK_TICK_MARKS = BLOCK_FRAMES + 1;
 constexpr uint32_t BLOCK_EVENTS = 2 * BLOCK_FRAMES + 2;
 
 struct Play {
-  Sequencer sequencer;  // song (a copy of the module's, with the play fields), channels, voices
+  Sequencer sequencer;  // song (the play fields, pointing at the module), channels, voices
   uint64_t end_frame = NO_END_FRAME;  // the song ends once this many frames have played
   uint64_t song_frames = 0;           // frames the song clock has run since the start
   bool ended = false;                 // the song has ended; later blocks are silent
@@ -74,8 +74,8 @@ struct Play {
 // start values, tempo, voice indexes and steps, channel k on voice k.
 void start_sequencer(Sequencer& sequencer);
 
-// Clears the play and puts the song (already copied into play.sequencer.song, with its output
-// rate) at its start. Ends at NO_END_FRAME and knows no loop point until the caller sets
+// Clears the play and puts the song (play.sequencer.song already reading its module, with its
+// output rate) at its start. Ends at NO_END_FRAME and knows no loop point until the caller sets
 // end_frame, or first_return_frame and return_limit.
 void play_start(Play& play);
 

@@ -21,7 +21,7 @@ struct ErrorText {
 struct vantorell_module {
   ErrorText error;  // first: see vantorell_error
   Heap* heap;       // all the module's records
-  Song song;        // header values and records; its playback fields stay as loaded
+  Module loaded;    // header values and records, read-only once loaded
 };
 
 struct vantorell_player {

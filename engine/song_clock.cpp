@@ -38,13 +38,14 @@ void plan_next_row(Song& song, const Pattern& pattern, bool no_loop) {
     return;
   }
   int32_t o = song.order + 1;
-  if (o >= song.song_length) {
+  if (o >= song.module->song_length) {
     if (no_loop) {
       song.next_order = SONG_END_ORDER;
       song.next_row = 0;
       return;
     }
-    o = song.restart_position < song.song_length ? song.restart_position : 0;
+    o = song.module->restart_position < song.module->song_length ? song.module->restart_position
+                                                                 : 0;
   }
   song.next_order = o;
   song.next_row = 0;
@@ -80,7 +81,7 @@ bool run_due_tick(Sequencer& sequencer, bool no_loop) {
 
 void start_song_clock(Song& song) {
   song.global_volume = MAX_GLOBAL_VOLUME;
-  song.speed = song.default_speed;
+  song.speed = song.module->default_speed;
   song.tick_frames_left = 0;
   song.tick = 0;
   song.pattern_delay = 0;
@@ -89,5 +90,5 @@ void start_song_clock(Song& song) {
   song.elapsed_ms = 0;
   song.elapsed_remainder = 0;
   song.global_volume_slide = 0;
-  set_tempo(song, song.default_bpm);
+  set_tempo(song, song.module->default_bpm);
 }

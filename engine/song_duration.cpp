@@ -14,10 +14,10 @@ constexpr uint64_t CANCEL_CHECK_ROWS = 4096;  // rows between looks at the cance
 // One flag per (order, row) of the song, rows counted by each order's pattern.
 class PlayedRows {
  public:
-  explicit PlayedRows(const Song& song) : first_(song.song_length + 1, 0) {
-    for (uint32_t o = 0; o < song.song_length; ++o)
-      first_[o + 1] = first_[o] + song.patterns[song.order_table[o]].row_count;
-    played_.assign(first_[song.song_length], NOT_PLAYED);
+  explicit PlayedRows(const Song& song) : first_(song.module->song_length + 1, 0) {
+    for (uint32_t o = 0; o < song.module->song_length; ++o)
+      first_[o + 1] = first_[o] + song.module->patterns[song.module->order_table[o]].row_count;
+    played_.assign(first_[song.module->song_length], NOT_PLAYED);
   }
   // Marks the row as starting at `frame`; false when it had been played already.
   bool mark(int32_t order, int32_t row, uint64_t frame) {
@@ -152,7 +152,9 @@ SongDuration song_duration(const Song& song, uint64_t frame_ceiling,
   for (;; ++row_index) {
     if (!begin_flow_row(state)) {
       // Ended: a repeat would start again at the restart position.
-      const int32_t restart = song.restart_position < song.song_length ? song.restart_position : 0;
+      const int32_t restart = song.module->restart_position < song.module->song_length
+                                  ? song.module->restart_position
+                                  : 0;
       result.loop_frames = played.first_frame(restart, 0).value_or(0);
       return result;
     }

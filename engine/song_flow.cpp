@@ -98,17 +98,17 @@ bool is_pattern_loop_back(const Cell& cell) {
 
 }  // namespace
 
-FlowCells::FlowCells(const Song& song) : patterns_(song.pattern_count) {
-  std::vector<bool> named(song.pattern_count, false);
-  for (uint32_t o = 0; o < song.song_length; ++o) named[song.order_table[o]] = true;
+FlowCells::FlowCells(const Song& song) : patterns_(song.module->pattern_count) {
+  std::vector<bool> named(song.module->pattern_count, false);
+  for (uint32_t o = 0; o < song.module->song_length; ++o) named[song.module->order_table[o]] = true;
   std::vector<FlowCell> row_cells;
-  for (uint32_t p = 0; p < song.pattern_count; ++p) {
+  for (uint32_t p = 0; p < song.module->pattern_count; ++p) {
     if (!named[p]) continue;
-    const Pattern& pattern = song.patterns[p];
+    const Pattern& pattern = song.module->patterns[p];
     PatternCells& found = patterns_[p];
     for (int32_t row = 0; row < pattern.row_count; ++row) {
       row_cells.clear();
-      for (uint32_t c = 0; c < song.channel_count; ++c) {
+      for (uint32_t c = 0; c < song.module->channel_count; ++c) {
         const Cell& cell = cell_at(song, pattern, row, c);
         if (!steers_flow(cell)) continue;
         row_cells.push_back({c, cell});
@@ -149,7 +149,7 @@ FlowRow run_flow_row(FlowState& flow, const FlowCells& cells) {
   const Pattern& pattern = current_pattern(song);
   bool jump_seen = false;
   bool loop_jumped = false;
-  for (const FlowCell& steering : cells.of_row(song.order_table[song.order], song.row)) {
+  for (const FlowCell& steering : cells.of_row(song.module->order_table[song.order], song.row)) {
     const Cell& cell = steering.cell;
     Channel& channel = flow.channels[steering.channel];
     run_row_effect(song, channel, cell, empty_instrument, flow.handler_sample,
@@ -167,7 +167,7 @@ bool same_flow(const FlowState& a, const FlowState& b) {
       x.pattern_delay != y.pattern_delay || x.frames_per_tick != y.frames_per_tick ||
       x.next_order != y.next_order || x.next_row != y.next_row || x.tick != y.tick)
     return false;
-  for (uint32_t c = 0; c < x.channel_count; ++c)
+  for (uint32_t c = 0; c < x.module->channel_count; ++c)
     if (a.channels[c].loop_row != b.channels[c].loop_row ||
         a.channels[c].loop_count != b.channels[c].loop_count)
       return false;

@@ -35,7 +35,7 @@ class FlowCells {
 
 // Everything the rest of the flow depends on, as it stands at a row start.
 struct FlowState {
-  Song song;  // the module's header values, order table and patterns; the clock's fields
+  Song song;  // the clock's fields, reading the module's header values, orders and patterns
   // What the effect handlers are handed: of a channel only its pattern loop (loop_row,
   // loop_count) takes part in the flow; the rest stays as start_flow leaves it.
   Channel channels[MAX_CHANNELS];

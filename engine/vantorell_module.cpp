@@ -50,7 +50,7 @@ vantorell_status load(const SourceTable& table, const void* source, uintptr_t si
   const vantorell_status status = guarded(error, [&] {
     LoadError reason{};
     const LoadFailure failure =
-        load_module(module->song, module->heap, table, source, size, reason);
+        load_module(module->loaded, module->heap, table, source, size, reason);
     return failure == LoadFailure::NONE ? VANTORELL_OK
                                         : fail(error, status_of(failure), reason.text);
   });
@@ -116,7 +116,7 @@ void vantorell_module_free(vantorell_module* module) {
 vantorell_status vantorell_module_get_info(const vantorell_module* module,
                                            vantorell_module_info* info) {
   if (!module || !info) return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "null argument");
-  const Song& song = module->song;
+  const Module& song = module->loaded;
   *info = {};
   static_assert(sizeof info->name == sizeof song.name);
   std::memcpy(info->name, song.name, sizeof info->name);
@@ -137,7 +137,7 @@ vantorell_status vantorell_module_length(const vantorell_module* module, uint32_
   if (rate < VANTORELL_MIN_RATE || rate > VANTORELL_MAX_RATE)
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "output rate outside 8000..192000 Hz");
   return guarded(thread_error(), [&] {
-    Song song = module->song;
+    Song song = song_of(module->loaded);
     song.output_rate = rate;
     const SongDuration duration = song_duration(song);
     length->frames = duration.frames;
@@ -150,17 +150,17 @@ vantorell_status vantorell_module_length(const vantorell_module* module, uint32_
 
 vantorell_status vantorell_module_order(const vantorell_module* module, uint32_t order,
                                         uint32_t* pattern) {
-  if (!module || !pattern || order >= module->song.song_length)
+  if (!module || !pattern || order >= module->loaded.song_length)
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such order position");
-  *pattern = module->song.order_table[order];
+  *pattern = module->loaded.order_table[order];
   return VANTORELL_OK;
 }
 
 vantorell_status vantorell_module_pattern(const vantorell_module* module, uint32_t pattern,
                                           uint32_t* rows, int* empty) {
-  if (!module || pattern >= module->song.pattern_count)
+  if (!module || pattern >= module->loaded.pattern_count)
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such pattern");
-  const Pattern& record = module->song.patterns[pattern];
+  const Pattern& record = module->loaded.patterns[pattern];
   if (rows) *rows = record.row_count;
   if (empty) *empty = record.packed_size == 0 ? 1 : 0;
   return VANTORELL_OK;
@@ -168,9 +168,9 @@ vantorell_status vantorell_module_pattern(const vantorell_module* module, uint32
 
 vantorell_status vantorell_module_instrument(const vantorell_module* module, uint32_t instrument,
                                              vantorell_instrument_info* info) {
-  if (!module || !info || instrument < 1 || instrument > module->song.instrument_count)
+  if (!module || !info || instrument < 1 || instrument > module->loaded.instrument_count)
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such instrument");
-  const Instrument& record = module->song.instruments[instrument - 1];
+  const Instrument& record = module->loaded.instruments[instrument - 1];
   *info = {};
   static_assert(sizeof info->name == sizeof record.name);
   std::memcpy(info->name, record.name, sizeof info->name);
@@ -185,10 +185,11 @@ vantorell_status vantorell_module_instrument(const vantorell_module* module, uin
 
 vantorell_status vantorell_module_sample(const vantorell_module* module, uint32_t instrument,
                                          uint32_t sample, vantorell_sample_info* info) {
-  if (!module || !info || instrument < 1 || instrument > module->song.instrument_count ||
-      sample >= MAX_INSTRUMENT_SAMPLES || !module->song.instruments[instrument - 1].samples[sample])
+  if (!module || !info || instrument < 1 || instrument > module->loaded.instrument_count ||
+      sample >= MAX_INSTRUMENT_SAMPLES ||
+      !module->loaded.instruments[instrument - 1].samples[sample])
     return fail(thread_error(), VANTORELL_ERROR_ARGUMENT, "no such sample");
-  const Sample& record = *module->song.instruments[instrument - 1].samples[sample];
+  const Sample& record = *module->loaded.instruments[instrument - 1].samples[sample];
   *info = {};
   static_assert(sizeof info->name == sizeof record.name);
   std::memcpy(info->name, record.name, sizeof info->name);

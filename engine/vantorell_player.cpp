@@ -31,7 +31,7 @@ void set_end(const vantorell_player& player, Play& play) {
 
 // `play` at the song's start, with the player's rate, loop point and repeats.
 void start_play(const vantorell_player& player, Play& play) {
-  play.sequencer.song = player.module->song;
+  play.sequencer.song = song_of(player.module->loaded);
   play.sequencer.song.output_rate = player.rate;
   play_start(play);
   if (!player.length.capped) {
@@ -171,7 +171,7 @@ vantorell_status vantorell_player_create(const vantorell_module* module, uint32_
   player->rate = rate;
   player->repeats = VANTORELL_PLAY_ONCE;
   const vantorell_status status = guarded(error, [&] {
-    Song song = module->song;
+    Song song = song_of(module->loaded);
     song.output_rate = rate;
     player->length = song_duration(song);
     return VANTORELL_OK;
@@ -215,7 +215,8 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
     tick = play.ticks[k];
   const Song& song = play.sequencer.song;
   position->order = tick.order;
-  position->pattern = tick.order >= 0 && tick.order < 256 ? song.order_table[tick.order] : 0;
+  position->pattern =
+      tick.order >= 0 && tick.order < 256 ? song.module->order_table[tick.order] : 0;
   position->row = tick.row;
   position->tick = tick.tick;
   position->frame = player->frames_out;
@@ -258,7 +259,7 @@ vantorell_status vantorell_player_seek_row(vantorell_player* player, int32_t ord
   uint64_t frames = 0;
   bool found = false;
   const vantorell_status status = guarded(player->error, [&] {
-    Song song = player->module->song;
+    Song song = song_of(player->module->loaded);
     song.output_rate = player->rate;
     const FlowCells cells(song);
     auto flow = std::make_unique<FlowState>();
@@ -290,7 +291,7 @@ uint32_t vantorell_player_poll_events(vantorell_player* player, vantorell_event*
 
 vantorell_status vantorell_player_mute(vantorell_player* player, uint32_t channel, int muted) {
   if (!player) return VANTORELL_ERROR_ARGUMENT;
-  if (channel >= player->play.sequencer.song.channel_count)
+  if (channel >= player->play.sequencer.song.module->channel_count)
     return fail(player->error, VANTORELL_ERROR_ARGUMENT, "no such channel");
   play_mute(player->play, channel, muted != 0);
   return succeed(player->error);

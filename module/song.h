@@ -108,9 +108,9 @@ struct Instrument {
   char name[INSTRUMENT_NAME_LENGTH + 1];  // shown by the command-line player only
 };
 
-struct Song {
-  // Header values.
-  // The loaded records, read-only once loaded: every play of the module reads the same ones.
+// What the loader made of one module, read-only once loaded: every play of the module reads
+// the same header values and records, and keeps what it changes in its own Song.
+struct Module {
   const Pattern* patterns;        // pattern_count records
   const Instrument* instruments;  // instrument_count records, or &empty_instrument when none
   uint32_t channel_count;         // 1..MAX_CHANNELS
@@ -123,8 +123,13 @@ struct Song {
   uint16_t default_bpm;
   uint8_t order_table[256];
   char name[SONG_NAME_LENGTH + 1];
+};
 
-  // Playback fields, owned by the song clock and the effects.
+// A play of a module: the module it reads, and the fields the song clock and the effects
+// change while it plays. Any number of songs may read one module.
+struct Song {
+  const Module* module;  // outlives the song
+
   uint32_t tick_frames_left;
   int32_t global_volume;  // 0..64
   int32_t tick;
@@ -140,6 +145,13 @@ struct Song {
   uint32_t frames_per_tick;
   uint32_t output_rate;  // output frames per second; 0 = OUTPUT_RATE
 };
+
+// A play of `module` before its start: the playback fields zero until the song clock starts.
+inline Song song_of(const Module& module) {
+  Song song{};
+  song.module = &module;
+  return song;
+}
 
 // The rate the song is played at.
 inline uint32_t output_rate_of(const Song& song) {

@@ -107,7 +107,7 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
   }
 }
 
-uint32_t load_patterns(Song& song, Pattern* patterns, uint16_t file_patterns, uint32_t channels,
+uint32_t load_patterns(Module& song, Pattern* patterns, uint16_t file_patterns, uint32_t channels,
                        Source& source, Heap* heap, LoadError* error) {
   for (uint32_t p = 0; p < file_patterns; ++p) {
     uint8_t header[XM_PATTERN_HEADER_BYTES] = {};
@@ -253,7 +253,7 @@ uint32_t load_instrument(Instrument& instrument, uint32_t number, Source& source
 
 }  // namespace
 
-uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
+uint32_t xm_load(Module& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
                  LoadError* error) {
   assert(heap != nullptr && "the player's heap is created before the loader runs");
   if (error) error->text[0] = 0;

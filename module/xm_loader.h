@@ -1,5 +1,5 @@
 // The XM loader: turns an XM module (0x0104 layout, with 4-bit packed samples) read through a
-// Source into the Song's records, allocated from the player's private heap.
+// Source into a Module's header values and records, allocated from the player's private heap.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +26,5 @@ struct LoadError {
 // the heap. Missing bytes of a short source read as zeros; a seek that fails (below 0: a source
 // that cannot seek) fails the load. Returns nonzero when loaded, 0 when rejected or out of
 // memory; `error` (may be null) then says why.
-uint32_t xm_load(Song& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
+uint32_t xm_load(Module& song, const uint8_t (&header)[XM_HEADER_SIZE], Source& source, Heap* heap,
                  LoadError* error);

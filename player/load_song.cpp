@@ -3,7 +3,7 @@
 #include "engine/load_module.h"
 #include "player/sources.h"
 
-uint32_t load_song(Song& song, Heap* heap, const void* source, uintptr_t size_or_module,
+uint32_t load_song(Module& song, Heap* heap, const void* source, uintptr_t size_or_module,
                    uint32_t flags, LoadError* error) {
   LoadError reason{};
   const LoadFailure failure =

@@ -14,5 +14,5 @@ struct Heap;
 // neither: a resource item name or id and a module handle). Blocks come from `heap`, which the
 // caller creates (MAX_HEAP_BYTES) and destroys, also after a failure. The source is closed
 // before return. Nonzero when loaded; 0 with the reason in `error` (may be null) otherwise.
-uint32_t load_song(Song& song, Heap* heap, const void* source, uintptr_t size_or_module,
+uint32_t load_song(Module& song, Heap* heap, const void* source, uintptr_t size_or_module,
                    uint32_t flags, LoadError* error);

@@ -28,6 +28,7 @@ struct PlayerState {
   // its ticks) or at song_frame_limit; play.song_frames then stays at the frame (counted from
   // the start) where it ends. play.no_loop: stop at the song's end instead of restarting.
   Play play;
+  Module module{};             // what this player loaded itself; a library module's stays its own
   Heap* heap = nullptr;        // all module data; null when no module is loaded
   bool borrowed_heap = false;  // the heap is a library module's, which its caller frees
 

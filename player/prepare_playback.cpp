@@ -60,10 +60,11 @@ uint32_t prepare_playback(PlayerState& player, const void* source, uintptr_t siz
     if (error) std::snprintf(error->text, sizeof error->text, "out of memory");
     return 0;
   }
-  if (!load_song(player.play.sequencer.song, player.heap, source, size_or_module, flags, error)) {
+  if (!load_song(player.module, player.heap, source, size_or_module, flags, error)) {
     unload_module(player);
     return 0;
   }
+  player.play.sequencer.song.module = &player.module;
   start_playback(player);
   return 1;
 }
@@ -72,7 +73,7 @@ void prepare_module_playback(PlayerState& player, const vantorell_module& module
   clear_playback(player, flags);
   player.heap = module.heap;
   player.borrowed_heap = true;
-  player.play.sequencer.song = module.song;
+  player.play.sequencer.song = song_of(module.loaded);
   start_playback(player);
 }
 
@@ -87,5 +88,6 @@ void unload_module(PlayerState& player) {
     stats.levels.store(0, std::memory_order_relaxed);
     stats.time_ms.store(0, std::memory_order_relaxed);
   }
-  player.play.sequencer.song.name[0] = '\0';
+  player.module = Module{};
+  player.play.sequencer.song.module = &player.module;
 }

@@ -16,7 +16,7 @@ constexpr uint8_t STOP_VOICE = 16;
 struct Channel {
   uint8_t flags;         // UPDATE_* / START_NOTE / STOP_VOICE
   uint8_t pattern_note;  // last pattern note, 0-based; selects the sample
-  uint8_t instrument;    // 0-based index into Song::instruments
+  uint8_t instrument;    // 0-based index into Module::instruments
   Voice* voice;          // current voice: voice k or k + 32 of channel k
   int32_t period;
   int32_t volume;         // may leave 0..64 between updates; the voice update clamps it

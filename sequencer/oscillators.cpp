@@ -105,7 +105,7 @@ void arpeggio_step(const Song& song, Channel& channel, int32_t finetune, uint8_t
   const int32_t step = song.tick % ARPEGGIO_STEPS;
   if (step == 0) return;
   const int32_t semitones = step == 1 ? x : y;
-  if (song.flags & LINEAR_FREQUENCIES) {
+  if (song.module->flags & LINEAR_FREQUENCIES) {
     channel.period_offset = LINEAR_SEMITONE * semitones;
   } else {
     channel.period_offset =

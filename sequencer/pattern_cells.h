@@ -8,20 +8,21 @@
 
 // The pattern the order table names at the song's current order position.
 inline const Pattern& current_pattern(const Song& song) {
-  return song.patterns[song.order_table[song.order]];
+  return song.module->patterns[song.module->order_table[song.order]];
 }
 
 // Channel c's cell in row `row` of `pattern`; `row` must be below the pattern's row_count.
 inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row, uint32_t c) {
   assert(row >= 0 && static_cast<uint32_t>(row) < pattern.row_count && "row inside the pattern");
-  assert(c < song.channel_count && "channel inside the song");
-  return pattern.cells[static_cast<uint32_t>(row) * song.channel_count + c];
+  assert(c < song.module->channel_count && "channel inside the song");
+  return pattern.cells[static_cast<uint32_t>(row) * song.module->channel_count + c];
 }
 
 // The channel's instrument record. A channel that never had an instrument has index 0 and so
 // plays the module's first instrument; only an index past the module's instruments (a module
 // without any) plays the stand-in, which has no samples and no envelopes.
 inline const Instrument& channel_instrument(const Song& song, const Channel& channel) {
-  return channel.instrument < song.instrument_count ? song.instruments[channel.instrument]
-                                                    : empty_instrument;
+  return channel.instrument < song.module->instrument_count
+             ? song.module->instruments[channel.instrument]
+             : empty_instrument;
 }

@@ -50,7 +50,7 @@ int32_t limit_frequency(double frequency, int32_t ceiling) {
 }  // namespace
 
 int32_t period_frequency(const Song& song, int32_t period, int32_t period_offset) {
-  if (song.flags & LINEAR_FREQUENCIES) {
+  if (song.module->flags & LINEAR_FREQUENCIES) {
     // The offset enters with the sign opposite to the period's: positive raises the pitch.
     const int64_t distance = LINEAR_BASE_PERIOD - period + int64_t{period_offset};
     const double exponent = static_cast<double>(distance) * double{LINEAR_OCTAVE_RECIPROCAL};
@@ -78,7 +78,7 @@ int32_t amiga_period(int32_t note, int32_t finetune) {
 }
 
 int32_t period_of_note(const Song& song, int32_t note, int32_t finetune) {
-  if (!(song.flags & LINEAR_FREQUENCIES)) return amiga_period(note, finetune);
+  if (!(song.module->flags & LINEAR_FREQUENCIES)) return amiga_period(note, finetune);
   const int64_t period =
       LINEAR_TOP_PERIOD - int64_t{LINEAR_SEMITONE} * note - finetune / LINEAR_FINETUNE_DIVISOR;
   return static_cast<int32_t>(std::clamp<int64_t>(period, INT32_MIN, INT32_MAX));

@@ -91,7 +91,7 @@ void sample_offset(RowEffectContext& context) {
 void position_jump(RowEffectContext& context) {
   Song& song = context.song;
   song.next_row = 0;
-  song.next_order = context.parameter < song.song_length ? context.parameter : 0;
+  song.next_order = context.parameter < song.module->song_length ? context.parameter : 0;
   context.jump_seen = true;
 }
 
@@ -105,7 +105,7 @@ void pattern_break(RowEffectContext& context) {
   song.next_row = DECIMAL_BASE * context.x + context.y;
   if (context.jump_seen) return;
   const int32_t next = song.order + 1;
-  song.next_order = next < song.song_length ? next : 0;
+  song.next_order = next < song.module->song_length ? next : 0;
 }
 
 void extended(RowEffectContext& context) {

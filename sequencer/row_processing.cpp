@@ -114,7 +114,7 @@ const Pattern& process_row(Sequencer& sequencer) {
   Song& song = sequencer.song;
   const Pattern& pattern = settle_current_row(song);
   bool jump_seen = false;
-  for (uint32_t c = 0; c < song.channel_count; ++c)
+  for (uint32_t c = 0; c < song.module->channel_count; ++c)
     process_channel(sequencer, pattern, c, jump_seen);
   return pattern;
 }

@@ -5,8 +5,8 @@
 #include "module/song.h"
 #include "sequencer/channel.h"
 
-// Everything the sequencer and the mixer work on for one playing song. The player holds one;
-// tests make their own.
+// Everything the sequencer and the mixer change for one playing song; the module it plays is
+// read through song.module and never written. The player holds one; tests make their own.
 struct Sequencer {
   Song song;
   Channel channels[MAX_CHANNELS];

@@ -52,5 +52,5 @@ void process_channel(Sequencer& sequencer, const Pattern& pattern, uint32_t c) {
 void process_tick(Sequencer& sequencer) {
   Song& song = sequencer.song;
   const Pattern& pattern = current_pattern(song);
-  for (uint32_t c = 0; c < song.channel_count; ++c) process_channel(sequencer, pattern, c);
+  for (uint32_t c = 0; c < song.module->channel_count; ++c) process_channel(sequencer, pattern, c);
 }

@@ -22,7 +22,7 @@ struct RowStart {
 // Row starts before `end` frames, from the clock's ticks (run without mixing).
 std::vector<RowStart> clock_rows(const vantorell_module& module, uint64_t end) {
   auto sequencer = std::make_unique<Sequencer>();
-  sequencer->song = module.song;
+  sequencer->song = song_of(module.loaded);
   start_sequencer(*sequencer);
   Song& song = sequencer->song;
   std::vector<RowStart> rows;

@@ -55,7 +55,7 @@ std::string check_instrument(const Instrument& instrument) {
 
 }  // namespace
 
-std::string check_records(const Song& song) {
+std::string check_records(const Module& song) {
   if (song.channel_count < 1 || song.channel_count > MAX_CHANNELS)
     return "channel count " + std::to_string(song.channel_count);
   const uint8_t* orders = song.order_table;

@@ -17,7 +17,7 @@ struct LoadedModule {
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
-  Song song{};
+  Module song{};
   LoadError error{};
   uint32_t status = 0;
   Heap* heap = nullptr;
@@ -25,4 +25,4 @@ struct LoadedModule {
 
 // The first broken promise of a loaded song's records (cell instruments in range, loops within
 // their samples, guard frames in place, envelopes off below 2 points), or "" when all hold.
-std::string check_records(const Song& song);
+std::string check_records(const Module& song);

@@ -501,7 +501,7 @@ TEST(XmLoader, ASeekThatFailsFailsTheLoadWithItsReason) {
     uint8_t header[XM_HEADER_SIZE] = {};
     source.read(header, XM_HEADER_SIZE);
     Heap* heap = heap_create(MAX_HEAP_BYTES);
-    Song song{};
+    Module song{};
     LoadError error{};
     const uint32_t status = xm_load(song, header, source, heap, &error);
     heap_destroy(heap);

@@ -25,10 +25,10 @@ inline SongDuration full_replay_duration(const Song& song,
   start_sequencer(*sequencer);
   Song& flow = sequencer->song;
 
-  std::vector<size_t> first(song.song_length + 1, 0);
-  for (uint32_t o = 0; o < song.song_length; ++o)
-    first[o + 1] = first[o] + song.patterns[song.order_table[o]].row_count;
-  std::vector<bool> played(first[song.song_length], false);
+  std::vector<size_t> first(song.module->song_length + 1, 0);
+  for (uint32_t o = 0; o < song.module->song_length; ++o)
+    first[o + 1] = first[o] + song.module->patterns[song.module->order_table[o]].row_count;
+  std::vector<bool> played(first[song.module->song_length], false);
   std::set<std::vector<int64_t>> states;
 
   SongDuration result{0, false, false, 0};
@@ -38,7 +38,7 @@ inline SongDuration full_replay_duration(const Song& song,
       if (flow.row >= current_pattern(flow).row_count) flow.row = 0;
       std::vector<int64_t> state{flow.order, flow.row, flow.speed, flow.pattern_delay,
                                  flow.frames_per_tick};
-      for (uint32_t c = 0; c < song.channel_count; ++c) {
+      for (uint32_t c = 0; c < song.module->channel_count; ++c) {
         state.push_back(sequencer->channels[c].loop_row);
         state.push_back(sequencer->channels[c].loop_count);
       }
@@ -51,7 +51,7 @@ inline SongDuration full_replay_duration(const Song& song,
       const Pattern& pattern = process_row(*sequencer);
       plan_next_row(flow, pattern, true);
       bool loop_jumped = false;
-      for (uint32_t c = 0; c < song.channel_count; ++c) {
+      for (uint32_t c = 0; c < song.module->channel_count; ++c) {
         const Cell& cell = cell_at(flow, pattern, flow.row, c);
         if (cell.effect == EFFECT_EXTENDED && (cell.parameter >> 4) == EXTENDED_PATTERN_LOOP &&
             (cell.parameter & 0x0F) != 0 && sequencer->channels[c].loop_count != 0)

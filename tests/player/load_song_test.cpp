@@ -27,12 +27,12 @@ struct Load {
   }
   ~Load() { heap_destroy(heap); }
   Heap* heap;
-  Song song{};
+  Module song{};
   LoadError error{};
   uint32_t status = 0;
 };
 
-void expect_same_module(const Song& a, const Song& b) {
+void expect_same_module(const Module& a, const Module& b) {
   EXPECT_STREQ(a.name, b.name);
   EXPECT_EQ(a.song_length, b.song_length);
   ASSERT_EQ(a.pattern_count, b.pattern_count);

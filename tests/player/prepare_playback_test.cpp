@@ -96,7 +96,7 @@ TEST(PlayerLoad, RejectedModuleLeavesNoHeapAndSaysWhy) {
   EXPECT_EQ(prepare_playback(*loaded.player, junk, sizeof junk, PLAY_FROM_MEMORY, &error), 0u);
   EXPECT_EQ(loaded.player->heap, nullptr);
   EXPECT_NE(std::strlen(error.text), 0u);
-  EXPECT_EQ(loaded.song.name[0], '\0');
+  EXPECT_EQ(loaded.song.module->name[0], '\0');
   // Rendering without a module is silence and moves nothing.
   loaded.render(1);
   EXPECT_EQ(loaded.player->play.song_frames, 0u);

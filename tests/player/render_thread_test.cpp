@@ -188,7 +188,7 @@ void expect_idle() {
   EXPECT_FALSE(wave_out_memory_is_open());
   EXPECT_EQ(player_get_time(), 0u);
   EXPECT_EQ(player_get_levels(), 0u);
-  EXPECT_EQ(player().play.sequencer.song.name[0], '\0');
+  EXPECT_EQ(player().play.sequencer.song.module->name[0], '\0');
 }
 
 TEST_F(OnTestDevice, StopWhilePlayingReleasesEverythingOnce) {
@@ -260,7 +260,7 @@ TEST_F(OnTestDevice, SourceBitsChooseTheSource) {
   constexpr uintptr_t BUILTIN_RESOURCE_ID = 700;
   EXPECT_NE(player_play(reinterpret_cast<const void*>(BUILTIN_RESOURCE_ID), 0, 0), 0u)
       << player_error();
-  EXPECT_STRNE(player().play.sequencer.song.name, "tone");
+  EXPECT_STRNE(player().play.sequencer.song.module->name, "tone");
   EXPECT_EQ(player_play(reinterpret_cast<const void*>(BUILTIN_RESOURCE_ID + 1), 0, 0), 0u);
 }
 

@@ -154,7 +154,7 @@ TEST(SongDuration, LeavesTheSongAndItsSamplesAsTheyWere) {
   module.patterns[0].at(0, 0) = {49, 1, 0, EFFECT_EXTENDED, 0x57};  // E57 sets the finetune
   LoadedPlayer loaded(module);
   ASSERT_TRUE(loaded.loaded) << loaded.error.text;
-  const Sample& sample = *loaded.song.instruments[0].samples[0];
+  const Sample& sample = *loaded.song.module->instruments[0].samples[0];
   ASSERT_EQ(sample.finetune, -16);
   song_duration(loaded.song);
   EXPECT_EQ(sample.finetune, -16);

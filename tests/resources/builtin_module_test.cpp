@@ -29,7 +29,7 @@ struct Coverage {
   bool panning_envelope = false;
 };
 
-Coverage coverage_of(const Song& song) {
+Coverage coverage_of(const Module& song) {
   Coverage c;
   for (uint32_t i = 0; i < song.instrument_count; ++i) {
     const Instrument& instrument = song.instruments[i];
@@ -60,7 +60,7 @@ struct EffectUse {
   auto operator<=>(const EffectUse&) const = default;
 };
 
-std::set<EffectUse> effects_in_song(const Song& song) {
+std::set<EffectUse> effects_in_song(const Module& song) {
   std::set<EffectUse> used;
   for (uint32_t order = 0; order < song.song_length; ++order) {
     const Pattern& pattern = song.patterns[song.order_table[order]];
@@ -120,7 +120,7 @@ TEST_F(BuiltinModule, UsesTheEffectsOfASmallTrackerTune) {
 // position, so players that loop either way go on at the same place.
 TEST_F(BuiltinModule, LastsOneToThreeMinutesAndLoopsToItsRestartPosition) {
   ASSERT_NE(module.status, 0u) << module.error.text;
-  const Song& song = module.song;
+  const Module& song = module.song;
   const vantorell::Module playable =
       vantorell::Module::from_memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE);
   const vantorell_length duration = playable.length();

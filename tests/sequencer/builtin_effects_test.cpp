@@ -60,7 +60,8 @@ bool acted(const Song& song, const Channel& channel, const Cell& cell, const Bef
     case 0xA:
       return !row_start && channel.volume != before.volume;
     case 0xB:
-      return row_start && song.next_row == 0 && song.next_order == (p < song.song_length ? p : 0);
+      return row_start && song.next_row == 0 &&
+             song.next_order == (p < song.module->song_length ? p : 0);
     case 0xC:
       return row_start && channel.volume == std::min<int32_t>(p, 64);
     case 0xD:
@@ -86,15 +87,15 @@ TEST(BuiltinTune, EveryEffectItUsesActs) {
   std::map<std::pair<uint8_t, uint8_t>, int> uses, acts;
   Before before[MAX_CHANNELS];
   for (int32_t t = 0; t < MAX_TICKS; ++t) {
-    for (uint32_t c = 0; c < song.channel_count; ++c) {
+    for (uint32_t c = 0; c < song.module->channel_count; ++c) {
       const Channel& channel = bench.channel(c);
       before[c] = {song.tick, channel.period, channel.volume, channel.vibrato_position,
                    channel.voice};
     }
     bench.tick();
-    const Pattern& pattern = song.patterns[song.order_table[song.order]];
-    for (uint32_t c = 0; c < song.channel_count; ++c) {
-      const Cell& cell = pattern.cells[song.row * song.channel_count + c];
+    const Pattern& pattern = song.module->patterns[song.module->order_table[song.order]];
+    for (uint32_t c = 0; c < song.module->channel_count; ++c) {
+      const Cell& cell = pattern.cells[song.row * song.module->channel_count + c];
       if (cell.effect == 0 && cell.parameter == 0) continue;
       const std::pair<uint8_t, uint8_t> use = {cell.effect,
                                                cell.effect == 0xE ? cell.parameter >> 4 : 0};

@@ -12,6 +12,7 @@
 #include "sequencer/sequencer.h"
 
 struct EffectBench {
+  Module module{};
   std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
   Song& song = sequencer->song;
   Cell cell{};
@@ -29,7 +30,8 @@ struct EffectBench {
       sequencer->voices[k].index = k;
       sequencer->voices[k + MAX_CHANNELS].index = k + MAX_CHANNELS;
     }
-    song.song_length = 8;
+    song.module = &module;
+    module.song_length = 8;
     song.speed = 6;
     song.global_volume = 64;
     song.next_order = -1;

@@ -201,8 +201,9 @@ TEST(TonePortamento, SlidesTowardsTargetWithoutOvershoot) {
 }
 
 TEST(Arpeggio, LinearStepsInSemitonesAndRestsOnEveryThirdTick) {
-  Song song{};
-  song.flags = LINEAR_FREQUENCIES;
+  Module module{};
+  module.flags = LINEAR_FREQUENCIES;
+  Song song = song_of(module);
   Sample sample{};
   constexpr std::array<int32_t, 7> expected{0, 64 * 3, 64 * 7, 0, 64 * 3, 64 * 7, 0};
   for (int32_t tick = 1; tick < 7; ++tick) {
@@ -237,7 +238,8 @@ class AmigaArpeggio : public testing::TestWithParam<AmigaArpeggioCase> {};
 
 TEST_P(AmigaArpeggio, FollowsTheFinetunedPeriods) {
   const AmigaArpeggioCase& c = GetParam();
-  Song song{};
+  const Module module{};
+  Song song = song_of(module);
   Sample sample{};
   sample.finetune = c.finetune;
   Channel channel{};

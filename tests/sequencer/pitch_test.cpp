@@ -9,10 +9,15 @@
 
 namespace {
 
+// Modules outlive the songs that read them.
 Song song_with(uint16_t flags) {
-  Song song{};
-  song.flags = flags;
-  return song;
+  static Module amiga{};
+  static Module linear = [] {
+    Module module{};
+    module.flags = LINEAR_FREQUENCIES;
+    return module;
+  }();
+  return song_of((flags & LINEAR_FREQUENCIES) != 0 ? linear : amiga);
 }
 
 // The step a frequency must give, from its definition: frequency x 2^32 / 48000, rounded down.

@@ -25,7 +25,7 @@ TEST(TickEffects, PortamentoUpStopsAtFiftySixAndDownHasNoLimit) {
   for (const bool linear : {false, true}) {
     for (const Case& c : cases) {
       EffectBench bench;
-      bench.song.flags = linear ? LINEAR_FREQUENCIES : 0;
+      bench.module.flags = linear ? LINEAR_FREQUENCIES : 0;
       Channel& channel = bench.channel();
       channel.period = c.period;
       channel.portamento_up_speed = c.speed;
@@ -251,7 +251,7 @@ TEST(TickEffects, TonePortamentoAndVibratoRunFromTheirMemories) {
 
 TEST(TickEffects, ArpeggioZeroIsNoEffect) {
   EffectBench bench;
-  bench.song.flags = LINEAR_FREQUENCIES;
+  bench.module.flags = LINEAR_FREQUENCIES;
   Channel& channel = bench.channel();
   bench.tick(0, 0x00, 1);
   EXPECT_EQ(channel.flags, 0);

@@ -20,7 +20,8 @@ class VoiceUpdate : public testing::Test {
   void SetUp() override {
     for (uint32_t i = 0; i < VOICE_COUNT; ++i) sequencer.voices[i].index = i;
     sequencer.song.global_volume = 64;
-    sequencer.song.flags = LINEAR_FREQUENCIES;
+    sequencer.song.module = &module;
+    module.flags = LINEAR_FREQUENCIES;
     channel.voice = &sequencer.voices[CHANNEL];
     channel.volume = 64;
     channel.volume_envelope_value = 64;
@@ -40,6 +41,7 @@ class VoiceUpdate : public testing::Test {
 
   Voice& voice(uint32_t index) { return sequencer.voices[index]; }
 
+  Module module{};
   Sequencer sequencer{};
   Channel& channel = sequencer.channels[CHANNEL];
   Instrument instrument{};
@@ -70,7 +72,7 @@ TEST_F(VoiceUpdate, ExtremePeriodsKeepTheStepInRange) {
   instrument.vibrato_type = 1;
   instrument.vibrato_depth = 255;
   for (uint16_t flags : {uint16_t{0}, LINEAR_FREQUENCIES}) {
-    sequencer.song.flags = flags;
+    module.flags = flags;
     for (int32_t period : {INT32_MIN, -1, 1, INT32_MAX}) {
       for (int32_t offset : {INT32_MIN, 0, INT32_MAX}) {
         channel.period = period;
@@ -232,7 +234,7 @@ TEST_F(VoiceUpdate, StopSilencesTheCurrentVoice) {
 }
 
 TEST_F(VoiceUpdate, ZeroPeriodKeepsTheStep) {
-  sequencer.song.flags = 0;
+  module.flags = 0;
   voice(CHANNEL).step = 12345;
   channel.period = 0;
   update(UPDATE_FREQUENCY, first);

@@ -21,13 +21,16 @@ struct SongBench {
   std::vector<uint8_t> bytes;
   Heap* heap = heap_create(MAX_HEAP_BYTES);
   std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
+  Module module{};
   Song& song = sequencer->song;
   bool loaded = false;
 
   explicit SongBench(const XmModule& module) : SongBench(write_xm(module)) {}
   explicit SongBench(std::vector<uint8_t> file) : bytes(std::move(file)) {
     LoadError error{};
-    loaded = load_song(song, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    loaded =
+        load_song(this->module, heap, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error) != 0;
+    song = song_of(this->module);
     if (loaded) start_sequencer(*sequencer);
   }
   ~SongBench() { heap_destroy(heap); }
