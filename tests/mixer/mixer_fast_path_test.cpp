@@ -1,6 +1,6 @@
-// Every mixer path (scalar, SSE2, AVX2) against the plain single-frame loop, and the reads of
-// fast voices across tiny loops (run under the sanitizer build to see that they stay inside
-// the block).
+// Every mixer path (scalar, SSE2, AVX2, AVX-512) against the plain single-frame loop, and the reads
+// of fast voices across tiny loops (run under the sanitizer build to see that they stay inside the
+// block).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,13 +135,11 @@ TEST_P(MixerPath, MatchesTheSingleFrameLoopBitForBit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, MixerPath,
-                         testing::Values(PathCase{"scalar", MIX_PATH_SCALAR},
-                                         PathCase{"SSE2", MIX_PATH_SSE2},
-                                         PathCase{"AVX2", MIX_PATH_AVX2}),
-                         [](const testing::TestParamInfo<PathCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryPath, MixerPath,
+    testing::Values(PathCase{"scalar", MIX_PATH_SCALAR}, PathCase{"SSE2", MIX_PATH_SSE2},
+                    PathCase{"AVX2", MIX_PATH_AVX2}, PathCase{"AVX512", MIX_PATH_AVX512}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 TEST(MixerFastPath, TheScalarPathIsAlwaysThere) {
   EXPECT_TRUE(mix_path_available(MIX_PATH_SCALAR));
