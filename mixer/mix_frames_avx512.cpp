@@ -20,6 +20,12 @@ namespace {
 
 constexpr int SAMPLE_BITS = 16;
 constexpr int FRAMES_PER_STEP = 8;
+// The frames read as one window by the near loop: 32 in two 16-lane tables.
+constexpr int WINDOW_FRAMES = 32;
+constexpr int TABLE_FRAMES = 16;
+// A voice slower than this (in frames per frame, either way) has all sixteen frames eight
+// of its frames need within one window: 7 steps and the next frame span at most 30 frames.
+constexpr uint64_t NEAR_STEP_LIMIT = uint64_t{4} << 32;
 
 inline int32_t low_word(uint64_t value) {
   return static_cast<int32_t>(value);
@@ -74,16 +80,22 @@ struct EightFrames {
                          _mm512_mul_pd(weight, _mm512_cvtepi32_pd(_mm256_sub_epi32(b, a))));
   }
 
-  // For a voice moving forward by less than two frames a frame: the sixteen frames from the
-  // first one's on (the last needed is at most 15 after it) read as one vector.
+  // For a voice slower than NEAR_STEP_LIMIT: the 32 frames around the eight read as one
+  // window, from the first frame on forward, ending just after it backward (the padding
+  // around the sound covers both), and the pairs picked out of it.
+  template <bool BACKWARD>
   VANTORELL_AVX512 __m512d next_near() {
-    const __m512i window = _mm512_cvtepi16_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + cursor_frame(position))));
-    const __m256i offsets = _mm256_sub_epi32(frames, _mm256_set1_epi32(cursor_frame(position)));
-    const __m256i a =
-        _mm512_castsi512_si256(_mm512_permutexvar_epi32(_mm512_castsi256_si512(offsets), window));
-    const __m256i b = _mm512_castsi512_si256(_mm512_permutexvar_epi32(
-        _mm512_castsi256_si512(_mm256_add_epi32(offsets, _mm256_set1_epi32(1))), window));
+    const int32_t base = cursor_frame(position) - (BACKWARD ? WINDOW_FRAMES - 2 : 0);
+    const int16_t* from = data + base;
+    const __m512i low =
+        _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    const __m512i high = _mm512_cvtepi16_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + TABLE_FRAMES)));
+    const __m512i offsets =
+        _mm512_castsi256_si512(_mm256_sub_epi32(frames, _mm256_set1_epi32(base)));
+    const __m256i a = _mm512_castsi512_si256(_mm512_permutex2var_epi32(low, offsets, high));
+    const __m256i b = _mm512_castsi512_si256(
+        _mm512_permutex2var_epi32(low, _mm512_add_epi32(offsets, _mm512_set1_epi32(1)), high));
     const __m512d x = interpolate(a, b);
     advance();
     return x;
@@ -109,7 +121,9 @@ VANTORELL_AVX512 inline void add_to_four_frames(MixFrame* out, __m512d x, __m512
   _mm256_storeu_ps(at, _mm512_cvtpd_ps(sum));
 }
 
-template <bool NEAR>
+enum class Feed { FORWARD_NEAR, BACKWARD_NEAR, GATHERED };
+
+template <Feed FEED>
 VANTORELL_AVX512 inline void octo_steady(MixFrame* out, uint32_t frames, const int16_t* data,
                                          FrameCursor& cursor, double left_factor,
                                          double right_factor) {
@@ -121,7 +135,9 @@ VANTORELL_AVX512 inline void octo_steady(MixFrame* out, uint32_t frames, const i
   MixFrame* at = out + 1;
   MixFrame* const last = out + frames;
   for (; last - at >= FRAMES_PER_STEP; at += FRAMES_PER_STEP) {
-    const __m512d x = NEAR ? eight.next_near() : eight.next_gathered();
+    const __m512d x = FEED == Feed::FORWARD_NEAR    ? eight.next_near<false>()
+                      : FEED == Feed::BACKWARD_NEAR ? eight.next_near<true>()
+                                                    : eight.next_gathered();
     add_to_four_frames(at, _mm512_unpacklo_pd(x, x), factors);
     add_to_four_frames(at + 4, _mm512_unpackhi_pd(x, x), factors);
   }
@@ -139,10 +155,12 @@ VANTORELL_AVX512 void mix_frames_octo(MixFrame* out, uint32_t frames, const int1
                                       FrameCursor& cursor, double left_factor,
                                       double right_factor) {
   if (frames == 0) return;
-  if (!cursor.backward && cursor.step < (uint64_t{2} << 32)) {
-    octo_steady<true>(out, frames, data, cursor, left_factor, right_factor);
+  if (cursor.step >= NEAR_STEP_LIMIT) {
+    octo_steady<Feed::GATHERED>(out, frames, data, cursor, left_factor, right_factor);
+  } else if (cursor.backward) {
+    octo_steady<Feed::BACKWARD_NEAR>(out, frames, data, cursor, left_factor, right_factor);
   } else {
-    octo_steady<false>(out, frames, data, cursor, left_factor, right_factor);
+    octo_steady<Feed::FORWARD_NEAR>(out, frames, data, cursor, left_factor, right_factor);
   }
 }
 
