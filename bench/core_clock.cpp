@@ -1,6 +1,7 @@
 #include "bench/core_clock.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 
 namespace {
@@ -8,9 +9,17 @@ namespace {
 constexpr uint64_t CHAIN_ADDITIONS = 400'000'000;  // about a tenth of a second
 constexpr int ADDITIONS_PER_ROUND = 8;
 
+// The thread's own CPU time, as the benchmarks' rates count it: time spent preempted by the
+// other processes of a busy machine does not count as cycles.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double time_chain() {
   uint64_t value = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = thread_seconds();
   for (uint64_t round = 0; round < CHAIN_ADDITIONS / ADDITIONS_PER_ROUND; ++round) {
     // Each addition waits for the one before: one cycle each on any x86-64 core. The loop's
     // own counter runs beside them.
@@ -19,8 +28,7 @@ double time_chain() {
         "add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0"
         : "+r"(value));
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  return static_cast<double>(CHAIN_ADDITIONS) / elapsed.count();
+  return static_cast<double>(CHAIN_ADDITIONS) / (thread_seconds() - start);
 }
 
 }  // namespace

@@ -2,5 +2,6 @@
 // nominal frequency (boost and power states move it).
 #pragma once
 
-// Cycles per second: a chain of dependent one-cycle integer additions, timed.
+// Cycles per second of thread CPU time: a chain of dependent one-cycle integer additions,
+// timed.
 double measured_core_clock();
