@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <string>
 
 #include "mixer/mix_voice.h"
 
@@ -23,25 +23,29 @@ constexpr NamedPath PATH_NAMES[] = {
 
 constexpr const char* PATH_VARIABLE = "VANTORELL_MIXER";
 
-MixPath path_from_environment() {
-  const char* wanted = std::getenv(PATH_VARIABLE);
+}  // namespace
+
+MixPath mix_path_named(const char* wanted, std::string& complaint) {
+  complaint.clear();
   if (wanted == nullptr || *wanted == '\0') return fastest_mix_path();
+  const std::string fallback = std::string(", mixing on ") + mix_path_name(fastest_mix_path());
   for (const NamedPath& named : PATH_NAMES) {
     if (std::strcmp(named.name, wanted) != 0) continue;
     if (mix_path_available(named.path)) return named.path;
-    std::fprintf(stderr, "%s=%s: not available here, mixing on %s\n", PATH_VARIABLE, wanted,
-                 mix_path_name(fastest_mix_path()));
+    complaint = std::string(PATH_VARIABLE) + "=" + wanted + ": not available here" + fallback;
     return fastest_mix_path();
   }
-  std::fprintf(stderr, "%s=%s: unknown mixer path, mixing on %s\n", PATH_VARIABLE, wanted,
-               mix_path_name(fastest_mix_path()));
+  complaint = std::string(PATH_VARIABLE) + "=" + wanted + ": unknown mixer path" + fallback;
   return fastest_mix_path();
 }
 
-}  // namespace
-
 MixPath chosen_mix_path() {
-  static const MixPath CHOSEN = path_from_environment();
+  static const MixPath CHOSEN = [] {
+    std::string complaint;
+    const MixPath path = mix_path_named(std::getenv(PATH_VARIABLE), complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "%s\n", complaint.c_str());
+    return path;
+  }();
   return CHOSEN;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mixer/mixer.h"
 
@@ -24,6 +25,10 @@ MixPath fastest_mix_path();
 // ("avx512", "avx2", "sse2" or "scalar"), else the fastest. A name that is unknown or not
 // available here gets one line on stderr and the fastest path. Chosen once, on first use.
 MixPath chosen_mix_path();
+
+// The path `wanted` names (nullptr or empty: the fastest); for a name that is unknown or not
+// available here, the fastest and in `complaint` the line to show, else `complaint` empty.
+MixPath mix_path_named(const char* wanted, std::string& complaint);
 
 // The name of `path` as VANTORELL_MIXER spells it.
 const char* mix_path_name(MixPath path);
