@@ -78,30 +78,40 @@ std::string write_failure(int error_number) {
          (error_number != 0 ? std::strerror(error_number) : "write error");
 }
 
-// Renders the frames into `file`; false with errno's reason when a write failed. Stops early
-// at a signal.
+// Renders the frames into `file`, an unbuffered stream: the player renders straight into the
+// block that goes to one write() when full, so no frame is copied on its way to the kernel.
+// False with errno's reason when a write failed. Stops early at a signal.
 bool render_frames(vantorell::Player& player, const Render& render, std::FILE* file, std::FILE* err,
                    uint64_t& done, int& error_number) {
+  constexpr uint32_t BLOCK_FRAMES = WAV_WRITE_BUFFER_BYTES / WAV_FRAME_BYTES;
   bool written = true;
-  std::vector<int16_t> block(OUTPUT_CHANNELS * RENDER_FRAMES);
+  std::vector<int16_t> block(OUTPUT_CHANNELS * BLOCK_FRAMES);
+  uint32_t held = 0;  // frames rendered into the block, not yet written
+  const auto write_held = [&] {
+    if (held == 0 || !written) return;
+    written = write_wav_frames(file, block.data(), held);
+    if (!written) error_number = errno;
+    held = 0;
+  };
   Progress progress(err, render.frames == 0 ? 1 : render.frames, render.rate);
   while (written && done < render.frames && stop_signal() == 0) {
     const uint64_t left = render.frames - done;
-    const uint32_t asked = left < RENDER_FRAMES ? static_cast<uint32_t>(left) : RENDER_FRAMES;
-    const uint32_t n = player.render(block.data(), asked);
+    uint32_t asked = left < RENDER_FRAMES ? static_cast<uint32_t>(left) : RENDER_FRAMES;
+    if (asked > BLOCK_FRAMES - held) asked = BLOCK_FRAMES - held;
+    const uint32_t n = player.render(block.data() + OUTPUT_CHANNELS * held, asked);
     if (n == 0) break;  // the song ended before the length asked for
-    written = write_wav_frames(file, block.data(), n);
-    if (!written) error_number = errno;
+    held += n;
     done += n;
+    if (held == BLOCK_FRAMES) write_held();
     progress.update(done);
   }
+  write_held();
   return written;
 }
 
 // Standard output: the header, with the length known in advance, then the frames.
 int render_to_stdout(vantorell::Player& player, const Render& render, std::FILE* err) {
-  std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);
-  std::setvbuf(stdout, write_buffer.data(), _IOFBF, write_buffer.size());
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   int error_number = 0;
   bool written = render.mode != Mode::WAV || write_wav_header(stdout, render.frames, render.rate);
   if (!written) error_number = errno;
@@ -112,8 +122,6 @@ int render_to_stdout(vantorell::Player& player, const Render& render, std::FILE*
     written = false;
     error_number = flush_error;
   }
-  // The buffer goes with this frame: nothing may write into it later.
-  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
   if (const int signal = stop_signal()) {
     report_failure(err, "standard output", "interrupted, incomplete");
     return stop_signal_status(signal);
@@ -125,11 +133,10 @@ int render_to_stdout(vantorell::Player& player, const Render& render, std::FILE*
 // Renders into `path`, which appears only once complete.
 int render_to_file(vantorell::Player& player, const Render& render, const char* path,
                    std::FILE* err) {
-  std::vector<char> write_buffer(WAV_WRITE_BUFFER_BYTES);  // outlives the stream's fclose
   StagedFile output;
   std::string reason;
   if (!staged_open(output, path, reason)) return report_failure(err, path, reason);
-  std::setvbuf(output.file, write_buffer.data(), _IOFBF, write_buffer.size());
+  std::setvbuf(output.file, nullptr, _IONBF, 0);
   // Under a temporary name the header is written last: it never claims frames that are not in
   // the file, whatever stops the render. A stream in place gets the planned length up front.
   const bool wav = render.mode == Mode::WAV;

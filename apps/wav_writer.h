@@ -11,7 +11,7 @@ constexpr uint32_t WAV_FRAME_BYTES = 4;  // 16-bit left, 16-bit right
 constexpr uint64_t MAX_WAV_FRAMES =
     (uint64_t{UINT32_MAX} - (WAV_HEADER_BYTES - 8)) / WAV_FRAME_BYTES;
 
-// The output stream's buffer: a few hundred blocks of frames per write() instead of one.
+// What one write() of rendered frames takes: 64 Ki frames, a few hundred player blocks.
 constexpr size_t WAV_WRITE_BUFFER_BYTES = size_t{1} << 18;
 
 // Writes the header of a file that will hold `frames` frames (at most MAX_WAV_FRAMES) at

@@ -1,5 +1,7 @@
 // mix_voices over 1, 8, 32 and 64 playing voices, looped and unlooped, steady and ramping.
-// Throughput is counted in voice-frames: one output frame of one playing voice.
+// Throughput is counted in voice-frames: one output frame of one playing voice; the cycles per
+// voice-frame come from the core clock measured beside them. The 64-voice runs go over every
+// mixer path this processor has.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/core_clock.h"
 #include "mixer/mix_voice.h"
 #include "mixer/mixer.h"
 #include "module/song.h"
@@ -66,6 +69,10 @@ void set_up_voices(Voice (&voices)[VOICE_COUNT], int playing, bool looped, bool 
 void report(benchmark::State& state, int playing, uint32_t frames) {
   const double voice_frames = static_cast<double>(state.iterations()) * playing * frames;
   state.counters["voice_frames"] = benchmark::Counter(voice_frames, benchmark::Counter::kIsRate);
+  const double clock = measured_core_clock();
+  state.counters["cycles_per_voice_frame"] = benchmark::Counter(
+      voice_frames / clock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["clock_GHz"] = clock * 1e-9;
 }
 
 // Ramping chunks are one ramp long, so every frame is mixed while ramping. The voices are set
@@ -91,6 +98,34 @@ void BM_MixVoices(benchmark::State& state) {
 BENCHMARK(BM_MixVoices)
     ->ArgNames({"voices", "looped", "ramping"})
     ->ArgsProduct({{1, 8, 32, 64}, {0, 1}, {0, 1}});
+
+// 64 looped voices on each path, steady and ramping, as mix_voices() runs them.
+void BM_MixVoicesOnPath(benchmark::State& state) {
+  const MixPath path = static_cast<MixPath>(state.range(0));
+  if (!mix_path_available(path)) {
+    state.SkipWithError("this path is not built in or the processor lacks it");
+    return;
+  }
+  state.SetLabel(mix_path_name(path));
+  const bool ramping = state.range(1) != 0;
+  const uint32_t frames = ramping ? RAMP_FRAMES : CHUNK_FRAMES;
+  static Voice templates[VOICE_COUNT];
+  static Voice voices[VOICE_COUNT];
+  set_up_voices(templates, VOICE_COUNT, true, ramping);
+  std::vector<MixFrame> chunk(CHUNK_FRAMES, MixFrame{0.0f, 0.0f});
+  for (auto _ : state) {
+    for (uint32_t v = 0; v < VOICE_COUNT; ++v) {
+      voices[v] = templates[v];
+      mix_voice_on(path, voices[v], chunk.data(), frames);
+    }
+    benchmark::DoNotOptimize(chunk.data());
+    benchmark::ClobberMemory();
+  }
+  report(state, VOICE_COUNT, frames);
+}
+BENCHMARK(BM_MixVoicesOnPath)
+    ->ArgNames({"path", "ramping"})
+    ->ArgsProduct({{MIX_PATH_SCALAR, MIX_PATH_SSE2, MIX_PATH_AVX2, MIX_PATH_AVX512}, {0, 1}});
 
 // 64 voices on a ping-pong loop of one frame at a step of 200 frames: every output frame of
 // every voice is a segment of its own that ends in a run of reflections.

@@ -170,3 +170,10 @@ void mix_frames_ramp_quad(MixFrame* out, uint32_t frames, const int16_t* data, F
                           double& left_factor, double& right_factor, double left_increment,
                           double right_increment);
 #endif
+
+#if defined(VANTORELL_MIX_AVX512)
+// Steady volume, eight frames side by side in 512-bit vectors; built for AVX-512 F, DQ and VL
+// alone and called only where the processor has them.
+void mix_frames_octo(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
+                     double left_factor, double right_factor);
+#endif

@@ -22,8 +22,9 @@ constexpr double LEVEL_SCALE = 255.0;  // factor -> level
 constexpr uint32_t COUNT_SHIFT = 8;
 constexpr uint32_t FALLBACK_DIVISOR = 97391;
 
-// The shortest steady segment worth the four-frame loop.
+// The shortest steady segments worth the four- and the eight-frame loop.
 constexpr uint32_t QUAD_MIN_FRAMES = 8;
+constexpr uint32_t OCTO_MIN_FRAMES = 16;
 
 float single(double value) {
   return static_cast<float>(value);
@@ -105,7 +106,7 @@ bool set_up_ramp(Voice& voice) {
 // (the reference), or a path's loops with its shortcuts: steady segments of silent voices only
 // advance, the boundary count and the ramp plan are skipped where their result is known.
 // SKIP mixes nothing: it moves the positions and the ramps' factors exactly as the others do.
-enum class Loops { REFERENCE, SCALAR, SSE2, AVX2, SKIP };
+enum class Loops { REFERENCE, SCALAR, SSE2, AVX2, AVX512, SKIP };
 
 template <Loops LOOPS>
 void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& cursor,
@@ -128,6 +129,16 @@ void mix_steady(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor&
       mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
     }
 #endif
+#if defined(VANTORELL_MIX_AVX512)
+  } else if constexpr (LOOPS == Loops::AVX512) {
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_steady(out, count, data, cursor, left_factor, right_factor);
+    } else if (count < OCTO_MIN_FRAMES) {
+      mix_frames_quad(out, count, data, cursor, left_factor, right_factor);
+    } else {
+      mix_frames_octo(out, count, data, cursor, left_factor, right_factor);
+    }
+#endif
   }
 }
 
@@ -146,7 +157,7 @@ void mix_ramp(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& c
     mix_frames_single(out, count, data, cursor, left_factor, right_factor, left_increment,
                       right_increment);
 #if defined(VANTORELL_MIX_AVX2)
-  } else if constexpr (LOOPS == Loops::AVX2) {
+  } else if constexpr (LOOPS == Loops::AVX2 || LOOPS == Loops::AVX512) {
     if (count < QUAD_MIN_FRAMES) {
       mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
                       right_increment);
@@ -232,8 +243,19 @@ bool processor_has_avx2() {
 #endif
 }
 
+bool processor_has_avx512() {
+#if defined(VANTORELL_MIX_AVX512)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+         __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
+
 // Chosen once, before main.
 const bool HAS_AVX2 = processor_has_avx2();
+const bool HAS_AVX512 = processor_has_avx512();
 
 }  // namespace
 
@@ -249,12 +271,15 @@ bool mix_path_available(MixPath path) {
 #endif
     case MIX_PATH_AVX2:
       return HAS_AVX2;
+    case MIX_PATH_AVX512:
+      return HAS_AVX512;
     default:
       return false;
   }
 }
 
 MixPath fastest_mix_path() {
+  if (mix_path_available(MIX_PATH_AVX512)) return MIX_PATH_AVX512;
   if (mix_path_available(MIX_PATH_AVX2)) return MIX_PATH_AVX2;
   if (mix_path_available(MIX_PATH_SSE2)) return MIX_PATH_SSE2;
   return MIX_PATH_SCALAR;
@@ -262,6 +287,11 @@ MixPath fastest_mix_path() {
 
 void mix_voice_on(MixPath path, Voice& voice, MixFrame* chunk, uint32_t frames) {
   switch (path) {
+#if defined(VANTORELL_MIX_AVX512)
+    case MIX_PATH_AVX512:
+      mix_segments<Loops::AVX512>(voice, chunk, frames);
+      return;
+#endif
 #if defined(VANTORELL_MIX_AVX2)
     case MIX_PATH_AVX2:
       mix_segments<Loops::AVX2>(voice, chunk, frames);
@@ -279,7 +309,7 @@ void mix_voice_on(MixPath path, Voice& voice, MixFrame* chunk, uint32_t frames) 
 }
 
 void mix_voice(Voice& voice, MixFrame* chunk, uint32_t frames) {
-  mix_voice_on(fastest_mix_path(), voice, chunk, frames);
+  mix_voice_on(chosen_mix_path(), voice, chunk, frames);
 }
 
 void mix_voice_reference(Voice& voice, MixFrame* chunk, uint32_t frames) {
@@ -293,12 +323,20 @@ void advance_voices(Voice (&voices)[VOICE_COUNT], uint32_t frames) {
 
 void mix_voices(Voice (&voices)[VOICE_COUNT], MixFrame* chunk, uint32_t frames) {
   assert(frames >= 1 && frames <= BLOCK_FRAMES && "a chunk is 1..1024 frames, within one block");
+  switch (chosen_mix_path()) {
+#if defined(VANTORELL_MIX_AVX512)
+    case MIX_PATH_AVX512:
+      return mix_all<Loops::AVX512>(voices, chunk, frames);
+#endif
 #if defined(VANTORELL_MIX_AVX2)
-  if (HAS_AVX2) return mix_all<Loops::AVX2>(voices, chunk, frames);
+    case MIX_PATH_AVX2:
+      return mix_all<Loops::AVX2>(voices, chunk, frames);
 #endif
 #if defined(VANTORELL_MIX_SSE2)
-  return mix_all<Loops::SSE2>(voices, chunk, frames);
-#else
-  return mix_all<Loops::SCALAR>(voices, chunk, frames);
+    case MIX_PATH_SSE2:
+      return mix_all<Loops::SSE2>(voices, chunk, frames);
 #endif
+    default:
+      return mix_all<Loops::SCALAR>(voices, chunk, frames);
+  }
 }

@@ -6,7 +6,8 @@
 #define VANTORELL_MIX_SSE2 1
 #include <emmintrin.h>
 #endif
-// AVX2 loops are built for x86-64 with target attributes and chosen at run time.
+// AVX2 and AVX-512 loops are built for x86-64 with target attributes and chosen at run time.
 #if defined(__x86_64__) && defined(VANTORELL_MIX_SSE2)
 #define VANTORELL_MIX_AVX2 1
+#define VANTORELL_MIX_AVX512 1
 #endif

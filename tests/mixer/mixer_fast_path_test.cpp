@@ -1,6 +1,6 @@
-// Every mixer path (scalar, SSE2, AVX2) against the plain single-frame loop, and the reads of
-// fast voices across tiny loops (run under the sanitizer build to see that they stay inside
-// the block).
+// Every mixer path (scalar, SSE2, AVX2, AVX-512) against the plain single-frame loop, and the reads
+// of fast voices across tiny loops (run under the sanitizer build to see that they stay inside the
+// block).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,13 +135,47 @@ TEST_P(MixerPath, MatchesTheSingleFrameLoopBitForBit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPath, MixerPath,
-                         testing::Values(PathCase{"scalar", MIX_PATH_SCALAR},
-                                         PathCase{"SSE2", MIX_PATH_SSE2},
-                                         PathCase{"AVX2", MIX_PATH_AVX2}),
-                         [](const testing::TestParamInfo<PathCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryPath, MixerPath,
+    testing::Values(PathCase{"scalar", MIX_PATH_SCALAR}, PathCase{"SSE2", MIX_PATH_SSE2},
+                    PathCase{"AVX2", MIX_PATH_AVX2}, PathCase{"AVX512", MIX_PATH_AVX512}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
+
+// The names VANTORELL_MIXER takes: each available path by its name, anything else (a wrong
+// case, an unknown or an unavailable path) the fastest with one line saying so.
+TEST(MixerFastPath, ThePathNamedIsChosenAndAnyOtherNameFallsBackToTheFastest) {
+  struct Case {
+    const char* wanted;
+    MixPath path;
+  };
+  const Case cases[] = {{"scalar", MIX_PATH_SCALAR},
+                        {"sse2", MIX_PATH_SSE2},
+                        {"avx2", MIX_PATH_AVX2},
+                        {"avx512", MIX_PATH_AVX512}};
+  std::string complaint;
+  for (const Case& c : cases) {
+    const MixPath got = mix_path_named(c.wanted, complaint);
+    if (mix_path_available(c.path)) {
+      EXPECT_EQ(got, c.path) << c.wanted;
+      EXPECT_EQ(complaint, "") << c.wanted;
+    } else {
+      EXPECT_EQ(got, fastest_mix_path()) << c.wanted;
+      EXPECT_EQ(complaint, std::string("VANTORELL_MIXER=") + c.wanted +
+                               ": not available here, mixing on " +
+                               mix_path_name(fastest_mix_path()));
+    }
+  }
+  for (const char* unknown : {"AVX2", "neon", "avx2 "}) {
+    EXPECT_EQ(mix_path_named(unknown, complaint), fastest_mix_path()) << unknown;
+    EXPECT_EQ(complaint, std::string("VANTORELL_MIXER=") + unknown +
+                             ": unknown mixer path, mixing on " +
+                             mix_path_name(fastest_mix_path()));
+  }
+  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    EXPECT_EQ(mix_path_named(unset, complaint), fastest_mix_path());
+    EXPECT_EQ(complaint, "");
+  }
+}
 
 TEST(MixerFastPath, TheScalarPathIsAlwaysThere) {
   EXPECT_TRUE(mix_path_available(MIX_PATH_SCALAR));
