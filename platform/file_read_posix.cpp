@@ -26,10 +26,15 @@ FileRead fail(FileRead result, int error, std::vector<uint8_t>& bytes, int* erro
 
 FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* error_number) {
   bytes.clear();
+  // Room for the most that can be kept, taken at once: the bytes then never move while they
+  // grow (a copy at each doubling would hold about twice the input), and the pages not yet
+  // read into are never touched. A caller that knows the size has reserved it already.
+  if (bytes.capacity() == 0) bytes.reserve(limit + 1);
   for (;;) {
     const size_t have = bytes.size();
     // One byte past the limit tells a file of exactly `limit` bytes from a larger one.
-    const size_t room = std::min(READ_STEP, limit + 1 - have);
+    size_t room = std::min(READ_STEP, limit + 1 - have);
+    if (bytes.capacity() > have) room = std::min(room, bytes.capacity() - have);
     bytes.resize(have + room);
     const ssize_t n = ::read(fd, bytes.data() + have, room);
     if (n < 0 && errno == EINTR) {
@@ -41,7 +46,6 @@ FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* err
     if (bytes.size() > limit) return fail(FileRead::TOO_LARGE, 0, bytes, error_number);
     if (n == 0) break;
   }
-  bytes.shrink_to_fit();
   if (error_number) *error_number = 0;
   return FileRead::OK;
 }
@@ -60,7 +64,8 @@ FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& b
   } else if (static_cast<uint64_t>(info.st_size) > limit) {
     result = fail(FileRead::TOO_LARGE, 0, bytes, error_number);
   } else {
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    // One byte more: the read that meets the end needs room too.
+    bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     result = read_to_end(fd, limit, bytes, error_number);
   }
   ::close(fd);
