@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -16,11 +17,27 @@ void report(std::FILE* err, int error_number) {
     std::fprintf(err, "vantorell-play: write error\n");
 }
 
+bool closed_at_start[3] = {};
+
 }  // namespace
+
+bool names_closed_standard_stream(const char* path) {
+  static const char* const NAMES[3] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+  for (int descriptor = 0; descriptor < 3; ++descriptor) {
+    if (!closed_at_start[descriptor]) continue;
+    const std::string number = std::to_string(descriptor);
+    for (const std::string& name :
+         {std::string(NAMES[descriptor]), "/dev/fd/" + number, "/proc/self/fd/" + number,
+          "/proc/" + std::to_string(getpid()) + "/fd/" + number})
+      if (name == path) return true;
+  }
+  return false;
+}
 
 void guard_standard_streams() {
   for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    closed_at_start[descriptor] = true;
     // open() returns the lowest free descriptor: this one, as the lower ones are open.
     const int opened = open("/dev/null", O_RDONLY);
     if (opened != descriptor && opened >= 0) close(opened);
