@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "apps/module_input.h"
 #include "apps/output_streams.h"
@@ -93,13 +94,30 @@ void print_module(std::FILE* out, const vantorell::Module& module) {
   for (uint32_t i = 0; i < song.instrument_count; ++i) print_instrument(out, module, i + 1);
 }
 
-int info_command(const Options& options, std::FILE* out, std::FILE* err) {
+namespace {
+
+// 0 when printed, 1 with one line on `err` when the module does not load.
+int print_one(const char* file_name, std::FILE* out, std::FILE* err) {
   ModuleInput input;
   std::string reason;
-  if (!open_module_input(options, input, reason)) return report_failure(err, input.label, reason);
+  if (!open_module_input(file_name, input, reason)) return report_failure(err, input.label, reason);
   const vantorell::Module module = load_module_input(input);
   if (!module) return report_failure(err, input.label, vantorell::last_load_error());
   print_module(out, module);
   print_duration(out, module);
-  return finish_output(out, err) ? 0 : 1;
+  return 0;
+}
+
+}  // namespace
+
+int info_command(const Options& options, std::FILE* out, std::FILE* err) {
+  const std::vector<const char*> names = module_names(options);
+  int status = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // Several modules: each under its file's name, a blank line between them.
+    if (names.size() > 1)
+      std::fprintf(out, "%sfile: %s\n", i > 0 ? "\n" : "", printable_for(out, names[i]).c_str());
+    if (print_one(names[i], out, err) != 0) status = 1;
+  }
+  return finish_output(out, err) ? status : 1;
 }

@@ -29,6 +29,21 @@ std::string bar(uint32_t level) {
   return "[" + text + "]";
 }
 
+// Channel numbers as a list with ranges: "1,3-5".
+std::string channel_list(uint32_t channels) {
+  std::string text;
+  for (uint32_t first = 0; first < 32; ++first) {
+    if (!(channels >> first & 1)) continue;
+    uint32_t last = first;
+    while (last + 1 < 32 && (channels >> (last + 1) & 1)) ++last;
+    if (!text.empty()) text += ",";
+    text += std::to_string(first + 1);
+    if (last > first) text += "-" + std::to_string(last + 1);
+    first = last;
+  }
+  return text;
+}
+
 }  // namespace
 
 int level_bar_cells(uint32_t level) {
@@ -40,10 +55,15 @@ int level_bar_cells(uint32_t level) {
 std::string format_live_line(const LiveView& view) {
   char position[48];
   std::snprintf(position, sizeof position, "order %02u row %02u", view.order, view.row);
-  std::string line = "  " + clock_text(view.time_ms) + " / " +
-                     (view.total_known ? clock_text(view.total_ms) : UNKNOWN_TOTAL) + "  " +
-                     position + "  L " + bar(view.levels >> LEVEL_SHIFT) + " R " +
-                     bar(view.levels & LEVEL_MASK) + "  vol " + std::to_string(view.volume);
+  std::string line;
+  if (view.file_count > 1)
+    line = std::to_string(view.file_number) + "/" + std::to_string(view.file_count) + " " +
+           view.file_name;
+  line += "  " + clock_text(view.time_ms) + " / " +
+          (view.total_known ? clock_text(view.total_ms) : UNKNOWN_TOTAL) + "  " + position +
+          "  L " + bar(view.levels >> LEVEL_SHIFT) + " R " + bar(view.levels & LEVEL_MASK) +
+          "  vol " + std::to_string(view.volume);
+  if (view.muted != 0) line += "  muted " + channel_list(view.muted);
   if (view.paused) line += "  paused";
   return line;
 }

@@ -40,21 +40,25 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 vantorell::Module load_module_input(const ModuleInput& input) {
   if (input.flags & PLAY_FROM_FILE)
     return vantorell::Module::from_file(static_cast<const char*>(input.source));
-  return vantorell::Module::from_memory(input.source, input.size_or_module);
+  // An empty input read whole has no bytes to point at, but it is an empty module, which the
+  // loader names as such, not a missing one.
+  static const uint8_t NO_BYTES[1] = {};
+  const void* bytes = input.size_or_module > 0 ? input.source : NO_BYTES;
+  return vantorell::Module::from_memory(bytes, input.size_or_module);
 }
 
-bool open_module_input(const Options& options, ModuleInput& input, std::string& reason) {
-  if (options.builtin) {
+bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason) {
+  if (!file_name) {
     input.source = BUILTIN_MODULE;
     input.size_or_module = BUILTIN_MODULE_SIZE;
     input.flags = PLAY_FROM_MEMORY;
     input.label = "built-in module";
     return true;
   }
-  input.label = options.file;
-  const bool standard_input = std::strcmp(options.file, STANDARD_INPUT_NAME) == 0;
+  input.label = file_name;
+  const bool standard_input = std::strcmp(file_name, STANDARD_INPUT_NAME) == 0;
   if (standard_input) input.label = "standard input";
-  const int file = standard_input ? STDIN_FILENO : ::open(options.file, O_RDONLY | O_CLOEXEC);
+  const int file = standard_input ? STDIN_FILENO : ::open(file_name, O_RDONLY | O_CLOEXEC);
   if (file < 0) {
     reason = std::strerror(errno);
     return false;
@@ -62,7 +66,7 @@ bool open_module_input(const Options& options, ModuleInput& input, std::string& 
   // Standard input is read whole whatever it is: the loader opens files by name.
   if (!standard_input && can_seek(file)) {
     ::close(file);
-    input.source = options.file;
+    input.source = file_name;
     input.flags = PLAY_FROM_FILE;
     return true;
   }
@@ -73,4 +77,9 @@ bool open_module_input(const Options& options, ModuleInput& input, std::string& 
   input.size_or_module = input.bytes.size();
   input.flags = PLAY_FROM_MEMORY;
   return true;
+}
+
+std::vector<const char*> module_names(const Options& options) {
+  if (options.builtin) return {nullptr};
+  return options.files;
 }

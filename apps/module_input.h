@@ -21,10 +21,13 @@ struct ModuleInput {
   ModuleInput& operator=(const ModuleInput&) = delete;
 };
 
-// Chooses the module `options` name. An input that cannot seek is read whole, up to
-// MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is larger; a file
-// that can seek is left for the loader to open (and to report on).
-bool open_module_input(const Options& options, ModuleInput& input, std::string& reason);
+// Chooses the module `file_name` names, the built-in one when it is null. An input that cannot seek
+// is read whole, up to MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is
+// larger; a file that can seek is left for the loader to open (and to report on).
+bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason);
+
+// The FILEs of the command line, or one null entry for --builtin.
+std::vector<const char*> module_names(const Options& options);
 
 // Loads the opened input through the library; an empty module, with the reason in
 // vantorell::last_load_error(), when the loader rejects it.

@@ -10,8 +10,8 @@ constexpr uint64_t MINUTES_PER_HOUR = 60;
 
 }  // namespace
 
-std::string song_time_text(uint64_t frames) {
-  const uint64_t ms = frames * MS_PER_SECOND / OUTPUT_RATE;
+std::string song_time_text(uint64_t frames, uint32_t rate) {
+  const uint64_t ms = frames * MS_PER_SECOND / rate;
   const uint64_t seconds = ms / MS_PER_SECOND;
   const uint64_t minutes = seconds / SECONDS_PER_MINUTE;
   const uint64_t hours = minutes / MINUTES_PER_HOUR;

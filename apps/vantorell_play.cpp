@@ -7,7 +7,7 @@
 #include "apps/live_command.h"
 #include "apps/options.h"
 #include "apps/output_streams.h"
-#include "apps/wav_command.h"
+#include "apps/render_command.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ int run(int argc, char** argv) {
     case Mode::INFO:
       return info_command(options, stdout, stderr);
     case Mode::WAV:
-      return wav_command(options, stderr);
+    case Mode::RAW:
+      return render_command(options, stderr);
     case Mode::PLAY:
       return live_command(options, stdout, stderr);
   }

@@ -3,7 +3,6 @@
 #include <bit>
 
 #include "platform/little_endian.h"
-#include "platform/wave_out.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ uint8_t* put_id(uint8_t* at, const char (&id)[5]) {
 
 }  // namespace
 
-bool write_wav_header(std::FILE* file, uint64_t frames) {
+bool write_wav_header(std::FILE* file, uint64_t frames, uint32_t rate) {
   const uint32_t data_bytes = static_cast<uint32_t>(frames * WAV_FRAME_BYTES);
   uint8_t header[WAV_HEADER_BYTES];
   uint8_t* at = put_id(header, "RIFF");
@@ -41,8 +40,8 @@ bool write_wav_header(std::FILE* file, uint64_t frames) {
   at = put32(at, FORMAT_CHUNK_BYTES);
   at = put16(at, FORMAT_PCM);
   at = put16(at, CHANNELS);
-  at = put32(at, OUTPUT_RATE);
-  at = put32(at, OUTPUT_RATE * WAV_FRAME_BYTES);
+  at = put32(at, rate);
+  at = put32(at, rate * WAV_FRAME_BYTES);
   at = put16(at, WAV_FRAME_BYTES);
   at = put16(at, BITS_PER_SAMPLE);
   at = put_id(at, "data");

@@ -1,4 +1,4 @@
-// A 48 kHz 16-bit stereo WAV file written as it is rendered: the header first, with the
+// A 16-bit stereo WAV file written as it is rendered: the header first, with the
 // length known in advance, then blocks of frames.
 #pragma once
 
@@ -14,9 +14,9 @@ constexpr uint64_t MAX_WAV_FRAMES =
 // The output stream's buffer: a few hundred blocks of frames per write() instead of one.
 constexpr size_t WAV_WRITE_BUFFER_BYTES = size_t{1} << 18;
 
-// Writes the header of a file that will hold `frames` frames (at most MAX_WAV_FRAMES). False
-// when the write failed.
-bool write_wav_header(std::FILE* file, uint64_t frames);
+// Writes the header of a file that will hold `frames` frames (at most MAX_WAV_FRAMES) at
+// `rate` Hz. False when the write failed.
+bool write_wav_header(std::FILE* file, uint64_t frames, uint32_t rate);
 
 // Appends `frames` interleaved frames (left, right), little-endian whatever the machine. False
 // when the write failed.

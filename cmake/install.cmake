@@ -1,6 +1,7 @@
 # cmake --install: the public headers, both libraries, the CMake package (find_package(vantorell)
 # gives vantorell::vantorell, the shared library, and vantorell::vantorell_static), vantorell.pc,
-# the licence and the library's page, and, where they were built, the two programs.
+# the licence and the library's page, and, where they were built, the two programs with their
+# man pages and bash completion.
 include(CMakePackageConfigHelpers)
 
 set(VANTORELL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vantorell)
@@ -17,6 +18,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/library.m
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(VANTORELL_PROGRAMS)
   install(TARGETS vantorell-play vantorell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vantorell-play.1 ${PROJECT_SOURCE_DIR}/docs/man/vantorell.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # bash-completion loads a command's completion from a file named after it: one file, two names.
+  foreach(program vantorell-play vantorell)
+    install(FILES ${PROJECT_SOURCE_DIR}/docs/completion/vantorell.bash
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+  endforeach()
 endif()
 install(EXPORT vantorell-targets NAMESPACE vantorell:: DESTINATION ${VANTORELL_CMAKE_DIR})
 

@@ -5,12 +5,20 @@
 #include <cstring>
 
 #include "module/file_source.h"
+#include "module/xm_layout.h"
 
 namespace {
 
 LoadFailure fail(LoadError& error, LoadFailure failure, const char* text) {
   std::snprintf(error.text, sizeof error.text, "%s", text);
   return failure;
+}
+
+// A file that is not XM at all fails on whatever its bytes happen to say ("song length 0"),
+// which reads as nonsense; the missing identification is the reason a user can act on. Files
+// that load without it still load: many writers got the text wrong.
+bool lacks_identification(const uint8_t* header) {
+  return std::memcmp(header, XM_IDENTIFICATION, XM_IDENTIFICATION_BYTES) != 0;
 }
 
 }  // namespace
@@ -37,6 +45,8 @@ LoadFailure load_module(Song& song, Heap* heap, const SourceTable& table, const 
     failure = state.custom.failed                             ? LoadFailure::READ
               : std::strcmp(error.text, "out of memory") == 0 ? LoadFailure::MEMORY
                                                               : LoadFailure::MODULE;
+    if (failure == LoadFailure::MODULE && lacks_identification(header))
+      fail(error, failure, NOT_XM_REASON);
   }
   table.close(state);
   return failure;

@@ -22,18 +22,15 @@ uint64_t repeat_frames(const SongDuration& length) {
 // Once (or a song cut off by the length pass): where the length ends. With repeats the song
 // ends where it returns to its loop point once more than allowed, as the play sees it: later
 // passes may last longer or shorter than the first (a speed set inside the loop carries over).
-void set_end(vantorell_player& player) {
-  Play& play = player.play;
+void set_end(const vantorell_player& player, Play& play) {
   const bool forever = player.repeats == VANTORELL_REPEAT_FOREVER;
   play.end_frame = forever || (player.repeats > 0 && !player.length.capped) ? NO_END_FRAME
                                                                             : player.length.frames;
   play.return_limit = forever ? UINT32_MAX : static_cast<uint32_t>(player.repeats);
 }
 
-// Back to the song's start, nothing rendered.
-void restart(vantorell_player& player) {
-  Play& play = player.play;
-  const uint32_t muted = play.muted;
+// `play` at the song's start, with the player's rate, loop point and repeats.
+void start_play(const vantorell_player& player, Play& play) {
   play.sequencer.song = player.module->song;
   play.sequencer.song.output_rate = player.rate;
   play_start(play);
@@ -41,7 +38,14 @@ void restart(vantorell_player& player) {
     play.first_return_frame = player.length.frames;
     play.pass_frames = repeat_frames(player.length);
   }
-  set_end(player);
+  set_end(player, play);
+}
+
+// Back to the song's start, nothing rendered.
+void restart(vantorell_player& player) {
+  Play& play = player.play;
+  const uint32_t muted = play.muted;
+  start_play(player, play);
   play.muted = muted;
   player.block_read = 0;
   player.event_next = 0;
@@ -188,7 +192,7 @@ vantorell_status vantorell_player_set_repeats(vantorell_player* player, int32_t 
   if (repeats < VANTORELL_REPEAT_FOREVER)
     return fail(player->error, VANTORELL_ERROR_ARGUMENT, "repeats below -1");
   player->repeats = repeats;
-  set_end(*player);
+  set_end(*player, player->play);
   return succeed(player->error);
 }
 
@@ -218,6 +222,26 @@ vantorell_status vantorell_player_position(const vantorell_player* player,
   position->ms = player->frames_out * MS_PER_SECOND / player->rate;
   position->repeat = tick.repeat;
   position->ended = play.ended && player->block_read == play.block_frames ? 1 : 0;
+  return VANTORELL_OK;
+}
+
+vantorell_status vantorell_player_end_frame(const vantorell_player* player, uint64_t* frame) {
+  if (!player || !frame) return VANTORELL_ERROR_ARGUMENT;
+  if (player->repeats == VANTORELL_REPEAT_FOREVER) {
+    *frame = UINT64_MAX;
+    return VANTORELL_OK;
+  }
+  if (player->repeats == VANTORELL_PLAY_ONCE || player->length.capped) {
+    *frame = player->length.frames;
+    return VANTORELL_OK;
+  }
+  // Later passes may last longer or shorter than the first: a play of its own, moved on
+  // without mixing, finds the return that ends the last one.
+  std::unique_ptr<Play> probe(new (std::nothrow) Play);
+  if (!probe) return VANTORELL_ERROR_MEMORY;
+  start_play(*player, *probe);
+  while (!probe->ended) play_skip_block(*probe);
+  *frame = probe->song_frames;
   return VANTORELL_OK;
 }
 

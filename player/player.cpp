@@ -21,6 +21,7 @@ constexpr uint32_t PLAYING = 1;  // player_play's result on success
 
 PlayerState player;
 uint64_t end_after_frames = NO_OUTPUT_END;
+uint64_t start_at_frames = 0;  // player_start_at
 char error_text[ERROR_TEXT_SIZE];
 PlayerFailure failure = PlayerFailure::NONE;
 
@@ -88,6 +89,11 @@ uint32_t player_play_module(const vantorell_module* module, uint32_t flags) {
   }
   wave_out_open(&player.device);
   prepare_module_playback(player, *module, flags);
+  // The blocks before the start move the voices as mixing would, with the mutes applied, so
+  // the first block heard is the one playing from the start renders there.
+  apply_muted_channels(player);
+  Play& play = player.play;
+  while (!play.ended && play.song_frames + BLOCK_FRAMES <= start_at_frames) play_skip_block(play);
   return start_output();
 }
 
@@ -123,6 +129,14 @@ void player_stop() {
   player.thread = nullptr;
   release_playback(player);
   player.playing.store(0, std::memory_order_relaxed);
+}
+
+void player_start_at(uint64_t frames) {
+  start_at_frames = frames;
+}
+
+void player_set_muted(uint32_t channels) {
+  player.muted_channels.store(channels, std::memory_order_relaxed);
 }
 
 void player_end_after(uint64_t frames) {

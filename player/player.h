@@ -49,6 +49,15 @@ void player_end_after(uint64_t frames);
 // song plays. Later player_play calls keep player_end_after's setting.
 void player_end_playing_after(uint64_t frames);
 
+// Every later player_play_module starts where the song stands at song frame `frames` (48 kHz)
+// played from the start, rounded down to a rendering block (BLOCK_FRAMES): what is heard is
+// what playing from the start gives from there. 0 starts at the start.
+void player_start_at(uint64_t frames);
+
+// Bit k mutes channel k (its voices ramp to silence; the song plays on), from the next
+// rendered block on; clear bits unmute. Survives player_stop and later player_play calls.
+void player_set_muted(uint32_t channels);
+
 // Silence from the next rendered block on, and the song stands still; resume continues it.
 void player_pause();
 void player_resume();

@@ -55,6 +55,9 @@ struct PlayerState {
   // The song ends here as at a no-loop end: output frames of song from the start. The caller
   // may move it while the song plays; the rendering thread reads it once a block.
   std::atomic<uint64_t> song_frame_limit{NO_OUTPUT_END};
+  // Bit k: channel k is muted. The caller sets it at any time; the rendering thread brings the
+  // play's own mutes in line at the start of each block.
+  std::atomic<uint32_t> muted_channels{0};
   // Non-zero from a successful start until playback is fully released; the render thread
   // clears it (release order) only after its own teardown at a no-loop song's end.
   std::atomic<uint32_t> playing{0};

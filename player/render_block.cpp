@@ -5,6 +5,15 @@
 
 #include "mixer/block_conversion.h"
 
+void apply_muted_channels(PlayerState& player) {
+  Play& play = player.play;
+  const uint32_t wanted = player.muted_channels.load(std::memory_order_relaxed);
+  const uint32_t changed = wanted ^ play.muted;
+  for (uint32_t channel = 0; channel < MAX_CHANNELS; ++channel)
+    if (changed & (uint32_t{1} << channel))
+      play_mute(play, channel, (wanted & (uint32_t{1} << channel)) != 0);
+}
+
 void render_block(PlayerState& player) {
   assert(player.next_block < RING_BLOCKS && "next_block names one of the ring's blocks");
   Play& play = player.play;
@@ -14,6 +23,7 @@ void render_block(PlayerState& player) {
   if (player.paused.load(std::memory_order_relaxed) == 0) {
     if (player.heap != nullptr) {
       play.end_frame = player.song_frame_limit.load(std::memory_order_relaxed);
+      apply_muted_channels(player);
       play_render_block(play);
     } else {
       std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});

@@ -13,3 +13,6 @@
 // still. The levels of the block land in the entry of the block after it. Keeps the count of
 // output frames and, once the song has ended in this block, where in the output it ended.
 void render_block(PlayerState& player);
+
+// Brings the play's channel mutes in line with muted_channels.
+void apply_muted_channels(PlayerState& player);

@@ -217,6 +217,14 @@ VANTORELL_API void vantorell_player_free(vantorell_player* player);
 VANTORELL_API vantorell_status vantorell_player_set_repeats(vantorell_player* player,
                                                             int32_t repeats);
 
+/* The song frame (from the start) at which the player ends with its repeats as set now, or
+ * UINT64_MAX with VANTORELL_REPEAT_FOREVER. What a writer needs to know before the first frame
+ * (a WAV header): frames still to come = this less vantorell_player_position's frame. With
+ * repeats, passes can differ in length, so the song's flow is run through to its end without
+ * mixing (a fraction of a render's time); allocates. Not real-time safe. */
+VANTORELL_API vantorell_status vantorell_player_end_frame(const vantorell_player* player,
+                                                          uint64_t* frame);
+
 /* Renders up to `frames` frames into `out` (2 * frames values: left, right, left, ...).
  * *rendered (may be NULL) receives the count, below `frames` only at the song's end (0 once it
  * has ended). s16: the engine's 16-bit output. f32: the same mix unrounded and unclamped, in

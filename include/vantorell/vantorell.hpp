@@ -91,6 +91,12 @@ class Player {
   vantorell_status set_repeats(int32_t repeats) {
     return vantorell_player_set_repeats(player_, repeats);
   }
+  // The song frame it ends at, UINT64_MAX when it repeats forever.
+  uint64_t end_frame() const {
+    uint64_t frame = 0;
+    vantorell_player_end_frame(player_, &frame);
+    return frame;
+  }
   // Frames rendered; fewer than asked only at the song's end. Real-time safe.
   uint32_t render(int16_t* out, uint32_t frames) {
     uint32_t rendered = 0;

@@ -21,7 +21,7 @@ class InfoCommand : public testing::Test {
     }
     Options options;
     options.mode = Mode::INFO;
-    options.file = path ? path : path_.c_str();
+    options.files = {path ? path : path_.c_str()};
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int status = info_command(options, out, err);

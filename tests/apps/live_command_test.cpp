@@ -60,18 +60,23 @@ TEST(LiveOptions, VolumeAndPaused) {
 }
 
 TEST(LiveLine, ShowsTimesPositionBarsVolumeAndPause) {
-  const LiveView view{72345, true, 105000, 3, 17, (8192u << 16) | 2048u, 40, true};
+  const LiveView view{72345, true, 105000, 3, 17, (8192u << 16) | 2048u, 40, true, 1, 1, "", 0};
   EXPECT_EQ(format_live_line(view),
             "  1:12.3 / 1:45.0  order 03 row 17  L [################] R [####------------]"
             "  vol 40  paused");
-  const LiveView quiet{0, true, 999, 0, 0, 0, 64, false};
+  const LiveView quiet{0, true, 999, 0, 0, 0, 64, false, 1, 1, "", 0};
   EXPECT_EQ(format_live_line(quiet),
             "  0:00.0 / 0:00.9  order 00 row 00  L [----------------] R [----------------]"
             "  vol 64");
-  const LiveView measuring{1500, false, 0, 0, 2, 0, 64, false};
+  const LiveView measuring{1500, false, 0, 0, 2, 0, 64, false, 1, 1, "", 0};
   EXPECT_EQ(format_live_line(measuring),
             "  0:01.5 / -:--.-  order 00 row 02  L [----------------] R [----------------]"
             "  vol 64");
+  // Several files: which one first; muted channels as a list with ranges.
+  const LiveView second{0, true, 999, 0, 0, 0, 64, true, 2, 5, "b.xm", 0x1Du | (1u << 9)};
+  EXPECT_EQ(format_live_line(second),
+            "2/5 b.xm  0:00.0 / 0:00.9  order 00 row 00  L [----------------] R "
+            "[----------------]  vol 64  muted 1,3-5,10  paused");
 }
 
 TEST(LiveLine, LevelBarsFillAtAQuarterOfFullScaleAndNeverOverflow) {
@@ -162,7 +167,7 @@ TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
     SCOPED_TRACE(run.driver);
     setenv("SDL_AUDIODRIVER", run.driver, 1);
     Options options;
-    options.file = module_file.c_str();
+    options.files = {module_file.c_str()};
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     // Returns by itself once the song has been heard: no key is needed.
@@ -177,7 +182,7 @@ TEST(LiveCommand, PlaysOnceThroughOrExplainsTheMissingDevice) {
 
 TEST(LiveCommand, AModuleThatDoesNotLoadGetsOneLine) {
   Options options;
-  options.file = "/nonexistent/song.xm";
+  options.files = {"/nonexistent/song.xm"};
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(live_command(options, stdout, err), 1);
   EXPECT_EQ(read_back(err), "vantorell-play: /nonexistent/song.xm: No such file or directory\n");

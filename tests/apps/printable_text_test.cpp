@@ -60,7 +60,7 @@ TEST(PrintableFor, AFileNameInAnErrorLineOnATerminalIsEscaped) {
   std::FILE* err = fdopen(terminal, "w");
   Options options;
   options.mode = Mode::INFO;
-  options.file = "/nonexistent/\x1b[2J.xm";
+  options.files = {"/nonexistent/\x1b[2J.xm"};
   EXPECT_EQ(info_command(options, stdout, err), 1);
   std::fflush(err);
   char shown[256] = {};

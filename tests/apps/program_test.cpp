@@ -231,6 +231,45 @@ TEST_F(ProgramWav, AKilledRenderLeavesNoHeaderThatClaimsMoreThanTheFileHolds) {
   }
 }
 
+// What a shell command line prints on its standard output and its exit status.
+struct Shell {
+  std::string out;
+  int status = -1;
+};
+
+Shell shell(const std::string& command) {
+  Shell result;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    result.out.append(buffer, n);
+  const int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(ProgramStdout, AWavOnStandardOutputIsTheFilesRenderAndRawIsItsDataChunk) {
+  TempDir folder;
+  const std::string file = folder.file("song.wav");
+  const std::string play = std::string(VANTORELL_PLAY) + " --builtin --seconds 2 --rate 22050";
+  ASSERT_EQ(shell(play + " --wav " + file).status, 0);
+  const std::string from_file = read_text(file);
+  ASSERT_EQ(from_file.size(), 44u + 2 * 22050 * 4);
+  const Shell wav = shell(play + " --wav -");
+  EXPECT_EQ(wav.status, 0);
+  EXPECT_EQ(wav.out, from_file);
+  const Shell raw = shell(play + " --raw -");
+  EXPECT_EQ(raw.status, 0);
+  EXPECT_EQ(raw.out, from_file.substr(44));
+  // A reader that cannot seek back trusts the header: it must be exact from the start.
+  if (shell("command -v sox").status != 0) GTEST_SKIP() << "no sox (scripts/install-deps)";
+  const Shell stat = shell(play + " --wav - | sox -t wav - -n stat 2>&1");
+  EXPECT_EQ(stat.status, 0) << stat.out;
+  EXPECT_NE(stat.out.find("Samples read:             88200"), std::string::npos) << stat.out;
+  EXPECT_NE(stat.out.find("Length (seconds):      2.000000"), std::string::npos) << stat.out;
+}
+
 TEST(ProgramLive, ASignalEndsLivePlayWith128PlusItAndTheTerminalAsItWas) {
   for (const SignalCase& c : {SignalCase{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}}) {
     SCOPED_TRACE(strsignal(c.signal));

@@ -2,6 +2,7 @@
 // same module each way; and every failure with its status and its one-line reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "resources/builtin_module.h"
@@ -135,6 +136,41 @@ TEST(LibraryLoad, FailuresHaveAStatusAndTheLoadersReason) {
   EXPECT_EQ(
       reason_of([] { return vantorell::Module::from_memory(BUILTIN_MODULE, BUILTIN_MODULE_SIZE); }),
       "");
+}
+
+TEST(LibraryLoad, AFailingFileWithoutTheIdentificationIsSaidNotToBeXm) {
+  const std::string not_xm = "not an XM module (no \"Extended Module: \" identification)";
+  const std::vector<uint8_t> good = write_xm(module_of_patterns({4}, {0}));
+  std::vector<uint8_t> renamed = good;  // a writer that got the text wrong
+  std::copy_n("Extended Modul3: ", 17, renamed.begin());
+  XmModule wide = module_of_patterns({4}, {0});
+  wide.channels = 33;
+  std::vector<uint8_t> wide_renamed = write_xm(wide);
+  std::copy_n("Extended Modul3: ", 17, wide_renamed.begin());
+  const std::string text =
+      "Some NFO text, far longer than an XM header could ever be read as "
+      "without failing somewhere along the way.\n";
+  const std::vector<uint8_t> nfo(text.begin(), text.end());
+  const std::vector<uint8_t> short_text = {'h', 'i', '\n'};
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    const char* reason;  // null: it loads
+  };
+  const Case cases[] = {
+      {"text", nfo, not_xm.c_str()},
+      {"three bytes", short_text, not_xm.c_str()},
+      {"33 channels without it", wide_renamed, not_xm.c_str()},
+      {"a loadable module without it", renamed, nullptr},
+  };
+  for (const Case& c : cases) {
+    const vantorell::Module module = vantorell::Module::from_memory(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(static_cast<bool>(module), c.reason == nullptr) << c.name;
+    if (c.reason) {
+      EXPECT_EQ(module.status(), VANTORELL_ERROR_MODULE) << c.name;
+      EXPECT_EQ(vantorell::last_load_error(), std::string(c.reason)) << c.name;
+    }
+  }
 }
 
 TEST(LibraryLoad, NullArgumentsAreRefusedNotFollowed) {

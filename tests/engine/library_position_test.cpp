@@ -273,6 +273,8 @@ TEST(LibraryEvents, RepeatsEndAtTheReturnsThePlayMakes) {
     for (int32_t repeats : {0, 1, 3}) {
       vantorell::Player player(module);
       ASSERT_EQ(player.set_repeats(repeats), VANTORELL_OK);
+      // Known before the first frame, though the passes differ from the first.
+      EXPECT_EQ(player.end_frame(), c.once + uint64_t(repeats) * c.repeat) << c.name;
       const std::vector<Event> events = all_events(player, 1000);
       ASSERT_FALSE(events.empty());
       const Event& end = events.back();

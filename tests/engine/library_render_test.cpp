@@ -74,6 +74,8 @@ TEST(LibraryRender, RepeatsEndWhereTheyShould) {
     for (int32_t repeats : {0, 1, 3}) {
       vantorell::Player player(module);
       ASSERT_EQ(player.set_repeats(repeats), VANTORELL_OK);
+      // Known before the first frame, for a writer's header.
+      EXPECT_EQ(player.end_frame(), c.once + uint64_t(repeats) * c.repeat) << c.name;
       const uint64_t frames = render_all(player, 1000).size() / 2;
       EXPECT_EQ(frames, c.once + uint64_t(repeats) * c.repeat) << c.name << ", " << repeats;
       EXPECT_TRUE(player.position().ended) << c.name;
@@ -82,6 +84,7 @@ TEST(LibraryRender, RepeatsEndWhereTheyShould) {
     }
     vantorell::Player forever(module);
     forever.set_repeats(VANTORELL_REPEAT_FOREVER);
+    EXPECT_EQ(forever.end_frame(), UINT64_MAX) << c.name;
     const uint64_t long_time = 20 * c.once;
     EXPECT_EQ(render_all(forever, 1000, long_time).size() / 2, long_time) << c.name;
     EXPECT_FALSE(forever.position().ended);

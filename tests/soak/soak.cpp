@@ -27,6 +27,7 @@
 #include "player/prepare_playback.h"
 #include "player/render_block.h"
 #include "resources/builtin_module.h"
+#include "vantorell/vantorell.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int soak_offline(double hours, uint64_t part_frames) {
   bool written = true;
   while (done < total) {
     const uint64_t part = std::min(total - done, part_frames);
-    written = write_wav_header(sink, part) && written;
+    written = write_wav_header(sink, part, VANTORELL_DEFAULT_RATE) && written;
     for (uint64_t in_part = 0; in_part < part;) {
       if (left_in_block == 0) {
         block = player->next_block;

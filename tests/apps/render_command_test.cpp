@@ -1,6 +1,6 @@
 // vantorell-play --wav: the file's format and length, the lengths --seconds and --loop ask
 // for, the failures, and every corpus module rendered to its duration and audible.
-#include "apps/wav_command.h"
+#include "apps/render_command.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -67,10 +67,10 @@ class WavCommand : public testing::Test {
   }
   int run(Options options) {
     options.mode = Mode::WAV;
-    if (!options.file && !options.builtin) options.file = module_path_.c_str();
-    options.wav_file = wav_path_.c_str();
+    if (options.files.empty() && !options.builtin) options.files = {module_path_.c_str()};
+    options.out_file = wav_path_.c_str();
     err_ = std::tmpfile();
-    return wav_command(options, err_);
+    return render_command(options, err_);
   }
   std::string err_text() { return read_back(err_); }
   Wav written() { return parse_wav(read_file(wav_path_)); }
@@ -119,7 +119,7 @@ TEST_F(WavCommand, APipeOrStandardInputRendersWhatTheFileRenders) {
     StandardInputFeed feed(bytes);
     ASSERT_TRUE(feed.made());
     Options options;
-    options.file = "-";
+    options.files = {"-"};
     ASSERT_EQ(run(options), 0) << err_text();
   }
   EXPECT_EQ(read_file(wav_path_), from_file);
@@ -130,7 +130,7 @@ TEST_F(WavCommand, APipeOrStandardInputRendersWhatTheFileRenders) {
     FifoFeed feed(fifo, bytes);
     ASSERT_TRUE(feed.made());
     Options options;
-    options.file = fifo.c_str();
+    options.files = {fifo.c_str()};
     ASSERT_EQ(run(options), 0) << err_text();
   }
   EXPECT_EQ(read_file(wav_path_), from_file);
@@ -177,10 +177,10 @@ TEST_F(WavCommand, UnwritableOutputFailsWithOneLine) {
   wav_path_ = folder_.file("no_such_folder/out.wav");
   Options options;
   options.mode = Mode::WAV;
-  options.file = module_path_.c_str();
-  options.wav_file = wav_path_.c_str();
+  options.files = {module_path_.c_str()};
+  options.out_file = wav_path_.c_str();
   err_ = std::tmpfile();
-  EXPECT_EQ(wav_command(options, err_), 1);
+  EXPECT_EQ(render_command(options, err_), 1);
   const std::string text = err_text();
   EXPECT_EQ(text.rfind("vantorell-play: " + wav_path_ + ": ", 0), 0u) << text;
 }
@@ -297,7 +297,7 @@ TEST_F(WavCommand, EveryCorpusModuleRendersToItsDurationAudibly) {
     EXPECT_FALSE(duration.capped);
 
     Options options;
-    options.file = path.c_str();
+    options.files = {path.c_str()};
     ASSERT_EQ(run(options), 0) << err_text();
     std::fclose(err_);
     err_ = nullptr;
