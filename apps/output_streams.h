@@ -9,6 +9,10 @@
 // first file the program opens (which would get descriptor 1).
 void guard_standard_streams();
 
+// True when `path` names one of the standard streams guard_standard_streams found closed
+// (/dev/stdout, /dev/fd/1, /proc/self/fd/1): writing there would only write to /dev/null.
+bool names_closed_standard_stream(const char* path);
+
 // Flushes `out` and tells whether everything written to it so far has arrived. On failure
 // `error_number` is the system's reason (0 when it is no longer known).
 bool output_flushed(std::FILE* out, int& error_number);

@@ -8,12 +8,14 @@
 #include <string>
 
 struct StagedFile {
-  std::string path;       // where the file goes, as asked (a link is followed)
+  std::string path;       // where the file goes: the name asked for, its links followed
   std::string temporary;  // the name written under; empty when written in place
   std::FILE* file = nullptr;
 };
 
-// Creates the temporary file beside `path` ("OUT.wav-XXXXXX.part", with the permissions the
+// Follows `path`'s links to where the output goes (a link to nothing yet: the file is made
+// there; a loop is refused), and creates the temporary file in that folder
+// (".vantorell-XXXXXX.part", short enough beside any name, with the permissions the
 // file would get, or those of the file it replaces) or opens a non-regular `path` for
 // writing. An existing file we may not write is refused, as opening it would be. False with
 // the system's reason in `reason`.

@@ -1,4 +1,5 @@
 // vantorell-play: the command-line player. Parses the line and hands it to one mode's command.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -39,5 +40,8 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   guard_standard_streams();
+  // Past the file size limit (ulimit -f) a write then fails like any other and is reported in
+  // one line, in every mode, instead of the signal ending the program with its output cut.
+  std::signal(SIGXFSZ, SIG_IGN);
   return finish_standard_streams(run(argc, argv));
 }

@@ -98,32 +98,33 @@ bool is_pattern_loop_back(const Cell& cell) {
 
 }  // namespace
 
-FlowCells::FlowCells(const Song& song) : patterns_(song.module->pattern_count) {
-  std::vector<bool> named(song.module->pattern_count, false);
-  for (uint32_t o = 0; o < song.module->song_length; ++o) named[song.module->order_table[o]] = true;
+FlowCells::FlowCells(const Song& song) : song_(song), patterns_(song.module->pattern_count) {}
+
+const FlowCells::PatternCells& FlowCells::cells_of(uint32_t p) const {
+  PatternCells& found = patterns_[p];
+  if (found.found) return found;
+  found.found = true;
+  const Song& song = song_;
+  const Pattern& pattern = song.module->patterns[p];
   std::vector<FlowCell> row_cells;
-  for (uint32_t p = 0; p < song.module->pattern_count; ++p) {
-    if (!named[p]) continue;
-    const Pattern& pattern = song.module->patterns[p];
-    PatternCells& found = patterns_[p];
-    for (int32_t row = 0; row < pattern.row_count; ++row) {
-      row_cells.clear();
-      for (uint32_t c = 0; c < song.module->channel_count; ++c) {
-        const Cell& cell = cell_at(song, pattern, row, c);
-        if (!steers_flow(cell)) continue;
-        row_cells.push_back({c, cell});
-      }
-      if (row_cells.empty() && found.row_first.empty()) continue;
-      // Row offsets only for patterns that need them: most patterns steer nothing.
-      if (found.row_first.empty()) found.row_first.assign(pattern.row_count + 1, 0);
-      keep_what_lasts(row_cells, found.cells);
-      found.row_first[row + 1] = found.cells.size();
+  for (int32_t row = 0; row < pattern.row_count; ++row) {
+    row_cells.clear();
+    for (uint32_t c = 0; c < song.module->channel_count; ++c) {
+      const Cell& cell = cell_at(song, pattern, row, c);
+      if (!steers_flow(cell)) continue;
+      row_cells.push_back({c, cell});
     }
+    if (row_cells.empty() && found.row_first.empty()) continue;
+    // Row offsets only for patterns that need them: most patterns steer nothing.
+    if (found.row_first.empty()) found.row_first.assign(pattern.row_count + 1, 0);
+    keep_what_lasts(row_cells, found.cells);
+    found.row_first[row + 1] = found.cells.size();
   }
+  return found;
 }
 
 std::span<const FlowCell> FlowCells::of_row(uint32_t pattern, int32_t row) const {
-  const PatternCells& found = patterns_[pattern];
+  const PatternCells& found = cells_of(pattern);
   if (found.row_first.empty()) return {};
   const uint32_t first = found.row_first[row];
   return {found.cells.data() + first, found.row_first[row + 1] - first};

@@ -19,6 +19,8 @@ struct FlowCell {
 // The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
 // Every other cell leaves the flow as it is, so a row without one costs nothing to replay; of a
 // row's steering cells only those whose writes outlast the row or are read in it are kept.
+// A pattern's are found when one of its rows is first asked for: a pass that plays a few
+// patterns of many reads only those. One instance serves one thread; `song` must outlive it.
 class FlowCells {
  public:
   explicit FlowCells(const Song& song);
@@ -27,10 +29,14 @@ class FlowCells {
 
  private:
   struct PatternCells {
+    bool found = false;               // the rows below have been read
     std::vector<uint32_t> row_first;  // row_count + 1 entries; empty when the pattern has none
     std::vector<FlowCell> cells;
   };
-  std::vector<PatternCells> patterns_;
+  const PatternCells& cells_of(uint32_t pattern) const;
+
+  const Song& song_;
+  mutable std::vector<PatternCells> patterns_;
 };
 
 // Everything the rest of the flow depends on, as it stands at a row start.

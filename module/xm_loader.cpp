@@ -84,23 +84,36 @@ void copy_name(char* name, const uint8_t* bytes, size_t size) {
   *name = 0;
 }
 
-uint8_t read_byte(Source& source) {
-  uint8_t byte = 0;
-  source.read(&byte, 1);
-  return byte;
-}
+// Counts the bytes a read fell short by: once a read comes up short the data have ended, and
+// every later read would give nothing.
+struct CountedSource {
+  Source& source;
+  int32_t missing = 0;
+  uint8_t byte() {
+    uint8_t value = 0;
+    missing += 1 - source.read(&value, 1);
+    return value;
+  }
+  void bytes(uint8_t* destination, int32_t count) {
+    missing += count - source.read(destination, count);
+  }
+};
 
+// The cells past the data's end stay as allocated: empty, as reading nothing would make them.
+// Stopping there keeps a short file with a pattern of many rows from costing a read per byte
+// it does not have.
 void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, Source& source) {
-  for (uint32_t i = 0; i < cell_count; ++i) {
+  CountedSource counted{source};
+  for (uint32_t i = 0; i < cell_count && counted.missing == 0; ++i) {
     Cell& cell = cells[i];
     uint8_t fields[CELL_FIELDS] = {};
-    const uint8_t first = read_byte(source);
+    const uint8_t first = counted.byte();
     if (first & XM_CELL_MASK) {
       for (size_t field = 0; field < CELL_FIELDS; ++field)
-        if (first & (1u << field)) fields[field] = read_byte(source);
+        if (first & (1u << field)) fields[field] = counted.byte();
     } else {
       fields[0] = first;
-      source.read(fields + 1, CELL_FIELDS - 1);
+      counted.bytes(fields + 1, CELL_FIELDS - 1);
     }
     cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
     if (cell.instrument > instrument_count) cell.instrument = 0;

@@ -20,10 +20,15 @@ constexpr size_t BYTES_PER_MIB = 1 << 20;
 
 FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* error_number) {
   bytes.clear();
+  // Room for the most that can be kept, taken at once: the bytes then never move while they
+  // grow (a copy at each doubling would hold about twice the input), and the pages not yet
+  // read into are never touched. A caller that knows the size has reserved it already.
+  if (bytes.capacity() == 0) bytes.reserve(limit + 1);
   for (;;) {
     const size_t have = bytes.size();
     // One byte past the limit tells a file of exactly `limit` bytes from a larger one.
-    const size_t room = std::min(READ_STEP, limit + 1 - have);
+    size_t room = std::min(READ_STEP, limit + 1 - have);
+    if (bytes.capacity() > have) room = std::min(room, bytes.capacity() - have);
     bytes.resize(have + room);
     const ssize_t n = ::read(fd, bytes.data() + have, room);
     if (n < 0 && errno == EINTR) {
@@ -35,7 +40,6 @@ FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* err
     if (bytes.size() > limit) return file_read_fail(FileRead::TOO_LARGE, 0, bytes, error_number);
     if (n == 0) break;
   }
-  bytes.shrink_to_fit();
   if (error_number) *error_number = 0;
   return FileRead::OK;
 }

@@ -23,7 +23,9 @@ FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& b
                          int* error_number);
 
 // Reads the open descriptor `fd` from where it stands to its end, as above; for inputs that
-// are not files, such as a pipe on standard input.
+// are not files, such as a pipe on standard input. Holds at most `limit` bytes and one read
+// more: room for `limit` + 1 bytes is taken at the start (when `bytes` has none), and only the
+// part read into is ever touched.
 FileRead read_to_end(int fd, size_t limit, std::vector<uint8_t>& bytes, int* error_number);
 
 // A few words on why, for a message: "not a regular file", "larger than 256 MiB", or the

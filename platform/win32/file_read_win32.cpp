@@ -23,7 +23,8 @@ FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& b
   } else if (static_cast<uint64_t>(info.st_size) > limit) {
     result = file_read_fail(FileRead::TOO_LARGE, 0, bytes, error_number);
   } else {
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    // One byte more: the read that meets the end needs room too.
+    bytes.reserve(static_cast<size_t>(info.st_size) + 1);
     result = read_to_end(fd, limit, bytes, error_number);
   }
   ::_close(fd);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Output { DEV_NULL, DEV_FULL, CLOSED };
+// SIZE_LIMITED: a file, under a file size limit (ulimit -f) of FILE_SIZE_LIMIT bytes.
+enum class Output { DEV_NULL, DEV_FULL, CLOSED, SIZE_LIMITED };
+constexpr rlim_t FILE_SIZE_LIMIT = 256;
 
 struct Child {
   pid_t pid = -1;
@@ -48,12 +51,18 @@ Child start(const std::vector<std::string>& arguments, Output output, int input 
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  std::string out_template = testing::TempDir() + "vantorell_program_out_XXXXXX";
+  const int limited = output == Output::SIZE_LIMITED ? mkstemp(out_template.data()) : -1;
   child.pid = fork();
   if (child.pid == 0) {
     const int null = open("/dev/null", O_RDWR);
     dup2(input >= 0 ? input : null, STDIN_FILENO);
     if (output == Output::CLOSED) {
       close(STDOUT_FILENO);
+    } else if (output == Output::SIZE_LIMITED) {
+      const rlimit limit = {FILE_SIZE_LIMIT, FILE_SIZE_LIMIT};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      dup2(limited, STDOUT_FILENO);
     } else {
       const int out = open(output == Output::DEV_FULL ? "/dev/full" : "/dev/null", O_WRONLY);
       dup2(out, STDOUT_FILENO);
@@ -63,6 +72,10 @@ Child start(const std::vector<std::string>& arguments, Output output, int input 
     _exit(127);
   }
   close(err);
+  if (limited >= 0) {
+    close(limited);
+    std::remove(out_template.c_str());
+  }
   return child;
 }
 
@@ -117,9 +130,19 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndExit1) {
       {{"--version"}, Output::DEV_FULL, "vantorell-play: write error: No space left"},
       {{"--info", "--builtin"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
       {{"--help"}, Output::CLOSED, "vantorell-play: write error: Bad file descriptor"},
+      // The closed output is not the /dev/null put in its place.
+      {{"--wav", "/dev/stdout", "--seconds", "1", "--builtin"},
+       Output::CLOSED,
+       "vantorell-play: /dev/stdout: Bad file descriptor"},
+      {{"--info", "--builtin"},
+       Output::SIZE_LIMITED,
+       "vantorell-play: write error: File too large"},
+      {{"--help"}, Output::SIZE_LIMITED, "vantorell-play: write error: File too large"},
   };
   for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.arguments[0] + (c.output == Output::CLOSED ? " >&-" : " > /dev/full"));
+    SCOPED_TRACE(c.arguments[0] + (c.output == Output::CLOSED         ? " >&-"
+                                   : c.output == Output::SIZE_LIMITED ? " under ulimit -f"
+                                                                      : " > /dev/full"));
     const Ended ended = finish(start(c.arguments, c.output));
     EXPECT_TRUE(ended.exited);
     EXPECT_EQ(ended.status, 1);
@@ -152,6 +175,37 @@ class ProgramWav : public testing::Test {
   TempDir folder_;
   std::string out_ = folder_.file("out.wav");
 };
+
+// Where --wav writes through links and long names: the file reached, and nothing else left.
+TEST_F(ProgramWav, LinksAreWrittenThroughAndLongNamesKept) {
+  const std::string target = folder_.file("target.wav");
+  const std::string dangling = folder_.file("dangling.wav");
+  const std::string loop_a = folder_.file("loop-a");
+  const std::string loop_b = folder_.file("loop-b");
+  ASSERT_EQ(symlink(target.c_str(), dangling.c_str()), 0);
+  ASSERT_EQ(symlink(loop_b.c_str(), loop_a.c_str()), 0);
+  ASSERT_EQ(symlink(loop_a.c_str(), loop_b.c_str()), 0);
+  const std::string longest = folder_.file(std::string(251, 'n') + ".wav");  // 255 bytes
+
+  const Ended through =
+      finish(start({"--wav", dangling, "--seconds", "1", "--builtin"}, Output::DEV_NULL));
+  EXPECT_EQ(through.status, 0) << through.err;
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_GT(fs::file_size(target), 44u);
+
+  const Ended loop =
+      finish(start({"--wav", loop_a, "--seconds", "1", "--builtin"}, Output::DEV_NULL));
+  EXPECT_EQ(loop.status, 1);
+  EXPECT_NE(loop.err.find("Too many levels of symbolic links"), std::string::npos) << loop.err;
+  EXPECT_TRUE(fs::is_symlink(loop_a));
+
+  const Ended named =
+      finish(start({"--wav", longest, "--seconds", "1", "--builtin"}, Output::DEV_NULL));
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_GT(fs::file_size(longest), 44u);
+  // out.wav, the links, the two files written: no staged file left.
+  EXPECT_EQ(entries().size(), 6u);
+}
 
 struct SignalCase {
   int signal;

@@ -1,20 +1,28 @@
 // libFuzzer entry: any bytes as a module from memory, as far as a player takes them: the load
-// (which must fail with a reason or give sound records), the song's length, and the first
-// frames of sound through the library. Each step's work is bounded, so an input that runs long
-// is a finding.
+// (which must fail with a reason or give sound records, alike through the library), the song's
+// length, and the first block of sound. Each step's work is bounded so that the fuzzer goes
+// deep rather than long: the input's first MAX_INPUT_BYTES only (the samples of a longer one
+// add length, not paths), the length pass over a few seconds of song, one block of mixing.
+// An input that still runs long is a finding.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "engine/play.h"
+#include "engine/song_duration.h"
 #include "tests/module/load_helpers.h"
 #include "vantorell/vantorell.hpp"
 
 namespace {
 
-constexpr uint32_t FRAMES_RENDERED = 8 * 1024;
+constexpr size_t MAX_INPUT_BYTES = 16 * 1024;
+constexpr uint64_t LENGTH_CEILING_FRAMES = uint64_t{4} * OUTPUT_RATE;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min(size, MAX_INPUT_BYTES);
   const LoadedModule records(std::vector<uint8_t>(data, data + size));
   const vantorell::Module module = vantorell::Module::from_memory(data, size);
   if (!module) {
@@ -23,9 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (records.status == 0 || !check_records(records.song).empty()) std::abort();
-  module.length();
-  vantorell::Player player(module);
-  std::vector<int16_t> out(2 * FRAMES_RENDERED);
-  player.render(out.data(), FRAMES_RENDERED);
+  Song song = records.song;
+  song.output_rate = OUTPUT_RATE;
+  const SongDuration length = song_duration(song, LENGTH_CEILING_FRAMES);
+  if (length.frames > LENGTH_CEILING_FRAMES) std::abort();
+
+  static const auto play = std::make_unique<Play>();
+  play->sequencer.song = song;
+  play_start(*play);
+  play_render_block(*play);
   return 0;
 }

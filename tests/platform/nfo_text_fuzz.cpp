@@ -2,6 +2,8 @@
 // built-in CP437 font clipped to the text area, and once more single-line and centred in the
 // header font. Drawing must stay inside the surface and the clip; the measured size must be
 // sound.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,13 +28,21 @@ const Fonts& fonts() {
 }
 
 // Nothing may be drawn outside the text area: the surface starts black and stays so there.
+// Row by row over the pixels themselves: the bands above and below whole, the margins left
+// and right of the area in between.
+bool all_black(const uint32_t* pixels, size_t count) {
+  return std::all_of(pixels, pixels + count, [](uint32_t pixel) { return pixel == BLACK; });
+}
+
 void expect_outside_untouched(const Canvas& canvas) {
-  for (int32_t y = 0; y < HEIGHT; ++y)
-    for (int32_t x = 0; x < WIDTH; ++x) {
-      const bool inside =
-          x >= TEXT_AREA.left && x < TEXT_AREA.right && y >= TEXT_AREA.top && y < TEXT_AREA.bottom;
-      if (!inside && canvas_pixel(canvas, x, y) != BLACK) std::abort();
-    }
+  const uint32_t* pixels = canvas.pixels.data();
+  const auto row = [&](int32_t y) { return pixels + size_t{uint32_t(y)} * WIDTH; };
+  if (!all_black(row(0), size_t{TEXT_AREA.top} * WIDTH)) std::abort();
+  for (int32_t y = TEXT_AREA.top; y < TEXT_AREA.bottom; ++y) {
+    if (!all_black(row(y), TEXT_AREA.left)) std::abort();
+    if (!all_black(row(y) + TEXT_AREA.right, WIDTH - TEXT_AREA.right)) std::abort();
+  }
+  if (!all_black(row(TEXT_AREA.bottom), size_t{HEIGHT - TEXT_AREA.bottom} * WIDTH)) std::abort();
 }
 
 }  // namespace
