@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (records.status == 0 || !check_records(records.song).empty()) std::abort();
-  Song song = records.song;
+  Song song = song_of(records.song);
   song.output_rate = OUTPUT_RATE;
   const SongDuration length = song_duration(song, LENGTH_CEILING_FRAMES);
   if (length.frames > LENGTH_CEILING_FRAMES) std::abort();
