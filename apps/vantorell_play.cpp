@@ -40,8 +40,10 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   guard_standard_streams();
-  // Past the file size limit (ulimit -f) a write then fails like any other and is reported in
-  // one line, in every mode, instead of the signal ending the program with its output cut.
+#ifdef SIGXFSZ  // systems with a file size limit (ulimit -f); Windows has none
+  // Past the file size limit a write then fails like any other and is reported in one line, in
+  // every mode, instead of the signal ending the program with its output cut.
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return finish_standard_streams(run(argc, argv));
 }
