@@ -19,8 +19,6 @@ if(NOT DEFINED VANTORELL_MAN_PAGES)
     ${PROJECT_SOURCE_DIR}/docs/man/vantorell.1)
 endif()
 
-# The desktop's name of the viewer: its entry, icons and metadata are named after it.
-set(VANTORELL_APP_ID io.github.vantorell.Vantorell)
 # The metadata carries the version of the release.
 set(VANTORELL_METAINFO ${PROJECT_BINARY_DIR}/${VANTORELL_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/data/${VANTORELL_APP_ID}.metainfo.xml.in ${VANTORELL_METAINFO}
