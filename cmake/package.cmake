@@ -7,7 +7,6 @@
 # package, man pages compressed); configure it with the prefix /usr and Debian's build flags.
 set(VANTORELL_DEB_MAINTAINER "The Vantorell developers <maintainers@vantorell.example>"
   CACHE STRING "The packages' Maintainer field")
-set(VANTORELL_HOMEPAGE https://github.com/vantorell/vantorell)
 
 set(deb_components programs library development)
 set(deb_package_programs vantorell)
@@ -21,7 +20,7 @@ file(MAKE_DIRECTORY ${deb_work})
 # The licence in the machine-readable copyright format; Debian calls the MIT licence "Expat".
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
 set(copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
-string(APPEND copyright "Upstream-Name: ${PROJECT_NAME}\nSource: ${VANTORELL_HOMEPAGE}\n\n")
+string(APPEND copyright "Upstream-Name: ${PROJECT_NAME}\nSource: ${PROJECT_HOMEPAGE_URL}\n\n")
 string(APPEND copyright "Files: *\nCopyright: 2026 The Vantorell developers\nLicense: Expat\n")
 foreach(line IN LISTS licence_lines)
   if(line STREQUAL "")
@@ -34,9 +33,11 @@ file(WRITE ${deb_work}/copyright "${copyright}")
 # Man pages and changelogs are compressed, the same bytes on every build (gzip -n: no name or
 # time inside).
 set(deb_changelog ${deb_work}/changelog)
+execute_process(COMMAND date -u -R -d ${VANTORELL_RELEASE_DATE} OUTPUT_VARIABLE release_day
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE ${deb_changelog} "${PROJECT_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}.\n\n"
-  " -- ${VANTORELL_DEB_MAINTAINER}  Sat, 26 Dec 2026 00:00:00 +0000\n")
+  " -- ${VANTORELL_DEB_MAINTAINER}  ${release_day}\n")
 set(deb_compressed)
 set(VANTORELL_MAN_PAGES)
 foreach(source ${deb_changelog} ${PROJECT_SOURCE_DIR}/docs/man/vantorell-play.1
@@ -72,7 +73,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${deb_components})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VANTORELL_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The library's shlibs file and its ldconfig trigger are ours. CPack (3.25) also writes
