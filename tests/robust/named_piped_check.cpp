@@ -35,10 +35,12 @@ constexpr const char* PROGRAM_PREFIX = "vantorell-play: ";
 constexpr const char* PIPED_LABEL = "standard input";
 
 // How the two ways can disagree.
-enum Kind { REFUSED_NAMED, REFUSED_PIPED, LISTINGS_DIFFER, REASONS_DIFFER, KINDS };
-const char* const KIND_NAMES[KINDS] = {"refused named, loaded piped", "loaded named, refused piped",
+enum Kind { NOT_STARTED, REFUSED_NAMED, REFUSED_PIPED, LISTINGS_DIFFER, REASONS_DIFFER, KINDS };
+const char* const KIND_NAMES[KINDS] = {"the program could not be started",
+                                       "refused named, loaded piped", "loaded named, refused piped",
                                        "loaded both ways, listings differ",
                                        "refused both ways, reasons differ"};
+constexpr int NOT_RUN = -1;  // no wait status: the program never ran
 
 struct Settings {
   size_t sample = 0;  // 0: every copy
@@ -47,7 +49,7 @@ struct Settings {
 };
 
 struct Run {
-  int status = -1;  // the wait status
+  int status = NOT_RUN;  // the wait status
   std::string out, reason;
 };
 
@@ -98,7 +100,9 @@ bool loaded(const Run& run) {
 
 void compare(const std::string& what, const Run& named, const Run& piped, Tally& tally) {
   Kind kind = KINDS;
-  if (loaded(named) != loaded(piped))
+  if (named.status == NOT_RUN || piped.status == NOT_RUN)
+    kind = NOT_STARTED;
+  else if (loaded(named) != loaded(piped))
     kind = loaded(piped) ? REFUSED_NAMED : REFUSED_PIPED;
   else if (named.out != piped.out)
     kind = LISTINGS_DIFFER;
