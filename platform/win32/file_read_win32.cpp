@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/file_read.h"
 #include "platform/file_read_fail.h"
