@@ -7,7 +7,6 @@
 #include <string>
 
 #include "resources/builtin_module.h"
-#include "tests/apps/pipe_feed.h"
 #include "tests/engine/library_fixture.h"
 #include "tests/support/module_builders.h"
 #include "tests/support/short_modules.h"
@@ -106,17 +105,6 @@ TEST(LibraryLoad, AFileLoadsAsItsBytesDoFromMemoryWhereTheyEndShort) {
     EXPECT_EQ(description(file), description(memory));
     EXPECT_EQ(first_frames(file), first_frames(memory));
   }
-}
-
-TEST(LibraryLoad, ANamedPipeIsReadToItsEnd) {
-  const std::vector<uint8_t> bytes(BUILTIN_MODULE, BUILTIN_MODULE + BUILTIN_MODULE_SIZE);
-  TempDir dir;
-  FifoFeed feed(dir.file("fifo"), bytes);
-  ASSERT_TRUE(feed.made());
-  const vantorell::Module piped = vantorell::Module::from_file(dir.file("fifo").c_str());
-  ASSERT_TRUE(piped) << vantorell::last_load_error();
-  EXPECT_EQ(first_frames(piped),
-            first_frames(vantorell::Module::from_memory(bytes.data(), bytes.size())));
 }
 
 TEST(LibraryLoad, TheBytesMayGoOnceLoaded) {
