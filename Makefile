@@ -84,9 +84,11 @@ bench-peers: build
 fuzz: deps
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/fuzz
 
-# Every damaged copy of every corpus module through vantorell-play --info.
+# Every damaged copy of every corpus module through vantorell-play --info, and named and piped
+# in alike.
 robust: build
 	build/default/tests/robust/vantorell-robust --jobs $(JOBS) build/default/apps/vantorell-play $(CORPUS)
+	build/default/tests/robust/vantorell-named-piped --jobs $(JOBS) build/default/apps/vantorell-play $(CORPUS)
 
 # Hours of offline rendering and minutes of live play, watching time and memory (not in CI).
 soak: build

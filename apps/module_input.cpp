@@ -1,7 +1,5 @@
 #include "apps/module_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +8,6 @@
 #include "module/song.h"
 #include "platform/file_descriptor.h"
 #include "platform/file_read.h"
-#include "player/sources.h"
 #include "resources/builtin_module.h"
 
 namespace {
@@ -18,15 +15,10 @@ namespace {
 constexpr const char* STANDARD_INPUT_NAME = "-";
 constexpr size_t BYTES_PER_MIB = 1024 * 1024;
 
-bool can_seek(int file) {
-  struct stat status {};
-  return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && ::lseek(file, 0, SEEK_CUR) >= 0;
-}
-
 // Reads `file` to its end into `bytes`, refusing more than the heap could ever hold.
 bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
   int error = 0;
-  const FileRead read = read_to_end(file, MAX_HEAP_BYTES, bytes, &error);
+  const FileRead read = read_open_file(file, MAX_HEAP_BYTES, bytes, &error);
   if (read == FileRead::TOO_LARGE) {
     reason = "larger than " + std::to_string(MAX_HEAP_BYTES / BYTES_PER_MIB) +
              " MiB, more than a module can load";
@@ -39,16 +31,13 @@ bool read_whole(int file, std::vector<uint8_t>& bytes, std::string& reason) {
 }  // namespace
 
 vantorell::Module load_module_input(const ModuleInput& input) {
-  if (input.flags & PLAY_FROM_FILE)
-    return vantorell::Module::from_file(static_cast<const char*>(input.source));
-  return vantorell::Module::from_memory(input.source, input.size_or_module);
+  return vantorell::Module::from_memory(input.source, input.size);
 }
 
 bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason) {
   if (!file_name) {
     input.source = BUILTIN_MODULE;
-    input.size_or_module = BUILTIN_MODULE_SIZE;
-    input.flags = PLAY_FROM_MEMORY;
+    input.size = BUILTIN_MODULE_SIZE;
     input.label = "built-in module";
     return true;
   }
@@ -60,19 +49,13 @@ bool open_module_input(const char* file_name, ModuleInput& input, std::string& r
     reason = std::strerror(errno);
     return false;
   }
-  // Standard input is read whole whatever it is: the loader opens files by name.
-  if (!standard_input && can_seek(file)) {
-    ::close(file);
-    input.source = file_name;
-    input.flags = PLAY_FROM_FILE;
-    return true;
-  }
+  // Named or piped in, the bytes are read whole and loaded from memory: the same bytes then load
+  // alike whichever way they come, also where they end short of what their headers claim.
   const bool read = read_whole(file, input.bytes, reason);
   if (!standard_input) ::close(file);
   if (!read) return false;
   input.source = input.bytes.data();
-  input.size_or_module = input.bytes.size();
-  input.flags = PLAY_FROM_MEMORY;
+  input.size = input.bytes.size();
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The module a command reads: the built-in one, a file, or an input that cannot seek (a pipe,
-// "-" for standard input), which is read into memory first and loaded from there.
+// The module a command reads: the built-in one, or a file or standard input ("-"), which is read
+// into memory first and loaded from there, so the same bytes load alike either way.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +10,19 @@
 #include "vantorell/vantorell.hpp"
 
 struct ModuleInput {
-  const void* source = nullptr;  // player_play's two arguments for `flags`
-  uintptr_t size_or_module = 0;
-  uint32_t flags = 0;           // PLAY_FROM_MEMORY or PLAY_FROM_FILE
-  const char* label = nullptr;  // names the module in messages
-  std::vector<uint8_t> bytes;   // an input read into memory; `source` points into it
+  const void* source = nullptr;  // the module's bytes
+  size_t size = 0;               // how many
+  const char* label = nullptr;   // names the module in messages
+  std::vector<uint8_t> bytes;    // an input read into memory; `source` points into it
 
   ModuleInput() = default;
   ModuleInput(const ModuleInput&) = delete;
   ModuleInput& operator=(const ModuleInput&) = delete;
 };
 
-// Chooses the module `file_name` names, the built-in one when it is null. An input that cannot seek
-// is read whole, up to MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is
-// larger; a file that can seek is left for the loader to open (and to report on).
+// Chooses the module `file_name` names, the built-in one when it is null; any other input is read
+// whole, up to MAX_HEAP_BYTES. False, with the reason, when it cannot be opened, read or is
+// larger.
 bool open_module_input(const char* file_name, ModuleInput& input, std::string& reason);
 
 // The FILEs of the command line, or one null entry for --builtin.

@@ -1,14 +1,19 @@
-// The public interface's modules: loading from memory, a file or the caller's stream, the
-// header's values and the song's length.
+// The public interface's modules: loading from memory, a file (read into memory first) or the
+// caller's stream, the header's values and the song's length.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/error_text.h"
 #include "engine/load_module.h"
 #include "engine/stream_source.h"
-#include "module/file_source.h"
 #include "module/memory_source.h"
+#include "platform/file_descriptor.h"
+#include "platform/file_read.h"
 #include "platform/heap.h"
 
 // The public numbers are the module records' own.
@@ -95,7 +100,27 @@ vantorell_status vantorell_module_load_memory(const void* data, size_t size,
 }
 
 vantorell_status vantorell_module_load_file(const char* path, vantorell_module** module) {
-  return load(FILE_SOURCE, path, 0, module);
+  ErrorText& error = thread_error();
+  if (!module) return fail(error, VANTORELL_ERROR_ARGUMENT, "no place for the module");
+  *module = nullptr;
+  if (!path) return fail(error, VANTORELL_ERROR_ARGUMENT, "no module given");
+  // Read whole, then loaded as bytes in memory are: a file then loads exactly as the same bytes
+  // handed over or piped in do, however it ends short of what its headers claim.
+  const int file = open_read_only(path);
+  if (file < 0) return fail(error, VANTORELL_ERROR_IO, std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  int error_number = 0;
+  FileRead read = FileRead::OK;
+  const vantorell_status status = guarded(error, [&] {
+    read = read_open_file(file, MAX_HEAP_BYTES, bytes, &error_number);
+    return VANTORELL_OK;
+  });
+  ::close(file);
+  if (status != VANTORELL_OK) return status;
+  if (read != FileRead::OK)
+    return fail(error, read == FileRead::TOO_LARGE ? VANTORELL_ERROR_MEMORY : VANTORELL_ERROR_IO,
+                file_read_reason(read, error_number, MAX_HEAP_BYTES));
+  return vantorell_module_load_memory(bytes.data(), bytes.size(), module);
 }
 
 vantorell_status vantorell_module_load_stream(const vantorell_stream* stream,

@@ -22,6 +22,11 @@ enum class FileRead {
 FileRead read_whole_file(const char* name, size_t limit, std::vector<uint8_t>& bytes,
                          int* error_number);
 
+// Reads the open descriptor `fd` from where it stands to its end, whatever it is: a regular
+// file's remaining size is checked against `limit` first and just that much room taken (and one
+// byte more); anything else (a pipe, a FIFO, a terminal) is read as read_to_end reads it.
+FileRead read_open_file(int fd, size_t limit, std::vector<uint8_t>& bytes, int* error_number);
+
 // Reads the open descriptor `fd` from where it stands to its end, as above; for inputs that
 // are not files, such as a pipe on standard input. Holds at most `limit` bytes and one read
 // more: room for `limit` + 1 bytes is taken at the start (when `bytes` has none), and only the

@@ -90,7 +90,9 @@ typedef struct vantorell_stream {
 VANTORELL_API vantorell_status vantorell_module_load_memory(const void* data, size_t size,
                                                             vantorell_module** module);
 
-/* Loads a module from the file at `path` (a file name in the system's encoding). */
+/* Loads a module from the file at `path` (a file name in the system's encoding): the file is read
+ * whole, up to the module size limit (256 MiB, VANTORELL_ERROR_MEMORY beyond it), and loaded as
+ * vantorell_module_load_memory loads the same bytes. */
 VANTORELL_API vantorell_status vantorell_module_load_file(const char* path,
                                                           vantorell_module** module);
 

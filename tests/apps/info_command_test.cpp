@@ -8,6 +8,7 @@
 
 #include "module/xm_writer.h"
 #include "tests/apps/pipe_feed.h"
+#include "tests/support/short_modules.h"
 #include "tests/support/temp_file.h"
 
 namespace {
@@ -157,6 +158,33 @@ TEST_F(InfoCommand, APipeOrStandardInputTellsWhatTheFileTells) {
     ASSERT_EQ(run(nullptr, "-"), 1);
   }
   EXPECT_EQ(err_, "vantorell-play: standard input: empty\n");
+}
+
+// The refusal's own words, without the "vantorell-play: NAME: " that names the input.
+std::string reason_of(const std::string& err, const std::string& label) {
+  const std::string prefix = "vantorell-play: " + label + ": ";
+  return err.rfind(prefix, 0) == 0 ? err.substr(prefix.size()) : err;
+}
+
+// Named, a file used to follow the file source's rules at its end and piped the memory
+// source's: the same bytes loaded one way and were refused the other, or listed differently.
+TEST_F(InfoCommand, AFileNamedAndPipedInActsAlikeWhereItEndsShort) {
+  for (const ShortModule& module : short_modules()) {
+    SCOPED_TRACE(module.what);
+    const int named = run(&module.bytes);
+    const std::string named_out = out_;
+    const std::string named_reason = reason_of(err_, path_);
+    {
+      StandardInputFeed feed(module.bytes);
+      ASSERT_TRUE(feed.made());
+      EXPECT_EQ(run(nullptr, "-"), named);
+    }
+    EXPECT_EQ(out_, named_out);
+    EXPECT_EQ(reason_of(err_, "standard input"), named_reason);
+    if (module.must_load) {
+      EXPECT_EQ(named, 0) << err_;
+    }
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "resources/builtin_module.h"
 #include "tests/engine/library_fixture.h"
 #include "tests/support/module_builders.h"
+#include "tests/support/short_modules.h"
 
 namespace {
 
@@ -61,6 +63,48 @@ TEST(LibraryLoad, MemoryFileAndStreamGiveTheSameModule) {
   EXPECT_EQ(first_frames(streamed), reference);
   EXPECT_EQ(memory.info().channel_count, streamed.info().channel_count);
   EXPECT_STREQ(memory.info().name, file.info().name);
+}
+
+// Every instrument's and sample's header values as the public interface gives them, as text.
+std::string description(const vantorell::Module& module) {
+  const vantorell_module_info song = module.info();
+  std::string text = std::string(song.name) + ", " + std::to_string(song.instrument_count) + "\n";
+  for (uint32_t i = 1; i <= song.instrument_count; ++i) {
+    vantorell_instrument_info instrument{};
+    vantorell_module_instrument(module.get(), i, &instrument);
+    text += std::string(instrument.name) + ", " + std::to_string(instrument.sample_count) + ", " +
+            std::to_string(instrument.fadeout) + "\n";
+    for (uint32_t s = 0; s < instrument.sample_count; ++s) {
+      vantorell_sample_info sample{};
+      if (vantorell_module_sample(module.get(), i, s, &sample) != VANTORELL_OK) continue;
+      text += "  " + std::string(sample.name) + ", " + std::to_string(sample.length) + ", " +
+              std::to_string(sample.loop_start) + "+" + std::to_string(sample.loop_length) + ", " +
+              std::to_string(sample.volume) + ", " + std::to_string(sample.relative_note) + "\n";
+    }
+  }
+  return text;
+}
+
+// A file is read whole and loaded as its bytes are from memory, also where it ends short of what
+// its headers claim: the file source's rules at the end of the data were its own.
+TEST(LibraryLoad, AFileLoadsAsItsBytesDoFromMemoryWhereTheyEndShort) {
+  TempDir dir;
+  for (const ShortModule& module : short_modules()) {
+    SCOPED_TRACE(module.what);
+    const vantorell::Module memory =
+        vantorell::Module::from_memory(module.bytes.data(), module.bytes.size());
+    const std::string memory_reason = vantorell::last_load_error();
+    ASSERT_TRUE(write_file(dir.file("short.xm"), module.bytes));
+    const vantorell::Module file = vantorell::Module::from_file(dir.file("short.xm").c_str());
+    EXPECT_EQ(file.status(), memory.status());
+    EXPECT_EQ(vantorell::last_load_error(), memory_reason);
+    if (module.must_load) {
+      EXPECT_TRUE(file) << vantorell::last_load_error();
+    }
+    if (!memory || !file) continue;
+    EXPECT_EQ(description(file), description(memory));
+    EXPECT_EQ(first_frames(file), first_frames(memory));
+  }
 }
 
 TEST(LibraryLoad, TheBytesMayGoOnceLoaded) {

@@ -1,5 +1,6 @@
 #include "platform/file_read.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,6 +82,31 @@ TEST_F(FileReadTest, APipeIsReadToItsEnd) {
   ASSERT_EQ(write(pipe_ends[1], "piped", 5), 5);
   close(pipe_ends[1]);
   EXPECT_EQ(read_to_end(pipe_ends[0], 5, bytes_, &error_), FileRead::OK);
+  close(pipe_ends[0]);
+  EXPECT_EQ(std::string(bytes_.begin(), bytes_.end()), "piped");
+}
+
+// An open descriptor, whatever it is, is read from where it stands; a regular file's size is
+// judged against the limit before anything is read.
+TEST_F(FileReadTest, AnOpenFileIsReadFromWhereItStands) {
+  ASSERT_TRUE(write_file(path("file"), "headerbody", 10));
+  const int file = open(path("file").c_str(), O_RDONLY);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(lseek(file, 6, SEEK_SET), 6);
+  EXPECT_EQ(read_open_file(file, 4, bytes_, &error_), FileRead::OK);
+  EXPECT_EQ(std::string(bytes_.begin(), bytes_.end()), "body");
+  ASSERT_EQ(lseek(file, 5, SEEK_SET), 5);
+  EXPECT_EQ(read_open_file(file, 4, bytes_, &error_), FileRead::TOO_LARGE);
+  EXPECT_TRUE(bytes_.empty());
+  EXPECT_EQ(error_, 0);
+  EXPECT_EQ(lseek(file, 0, SEEK_CUR), 5);  // refused unread
+  close(file);
+
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(write(pipe_ends[1], "piped", 5), 5);
+  close(pipe_ends[1]);
+  EXPECT_EQ(read_open_file(pipe_ends[0], 5, bytes_, &error_), FileRead::OK);
   close(pipe_ends[0]);
   EXPECT_EQ(std::string(bytes_.begin(), bytes_.end()), "piped");
 }
