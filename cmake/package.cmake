@@ -52,7 +52,7 @@ foreach(source ${deb_changelog} ${PROJECT_SOURCE_DIR}/docs/man/vantorell-play.1
     list(APPEND VANTORELL_MAN_PAGES ${output})
   endif()
 endforeach()
-add_custom_target(vantorell_deb_files ALL DEPENDS ${deb_compressed})
+add_custom_target(vantorell_deb_files ALL DEPENDS ${deb_compressed} ${deb_work}/symbols)
 
 foreach(component ${deb_components})
   install(FILES ${deb_work}/copyright ${deb_work}/changelog.gz
@@ -76,12 +76,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The library's shlibs file and its ldconfig trigger are ours. CPack (3.25) also writes
+# The library's shlibs and symbols files and its ldconfig trigger are ours. CPack (3.25) also writes
 # maintainer scripts that run ldconfig for any library under /usr/lib, which Debian replaced by
 # the trigger; scripts/build-deb takes them out of the package again.
 file(WRITE ${deb_work}/shlibs "libvantorell 1 ${deb_package_library} (>= ${PROJECT_VERSION})\n")
 file(WRITE ${deb_work}/triggers "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${deb_work}/shlibs ${deb_work}/triggers)
+add_custom_command(OUTPUT ${deb_work}/symbols
+  COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:vantorell_shared>
+    -DSONAME=$<TARGET_SONAME_FILE_NAME:vantorell_shared> -DPACKAGE=${deb_package_library}
+    -DDEVELOPMENT=${deb_package_development}
+    -DVERSION=${PROJECT_VERSION} -DOUTPUT=${deb_work}/symbols
+    -P ${CMAKE_CURRENT_LIST_DIR}/deb_symbols.cmake
+  DEPENDS vantorell_shared ${CMAKE_CURRENT_LIST_DIR}/deb_symbols.cmake VERBATIM)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA ${deb_work}/shlibs ${deb_work}/symbols
+  ${deb_work}/triggers)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION sound)
