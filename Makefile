@@ -6,7 +6,7 @@ CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
 
-.PHONY: all deps build run test install-check windows test-windows sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
+.PHONY: all deps build run test install-check desktop-check deb windows test-windows sanitize tsan scalar bench-build bench bench-peers fuzz robust soak format clean
 
 all: build
 
@@ -28,6 +28,16 @@ test: build
 # against it with find_package and with pkg-config, and run (scripts/check-install).
 install-check: build
 	scripts/check-install build/default
+
+# The desktop entry and AppStream metadata through their validators, and an install into a
+# temporary prefix that the desktop opens .nfo files from (scripts/check-desktop).
+desktop-check: build
+	scripts/check-desktop build/default
+
+# The Debian packages vantorell, libvantorell1 and libvantorell-dev in build/deb, with Debian's
+# build flags, checked by lintian (scripts/build-deb).
+deb: deps
+	scripts/build-deb build/deb $(JOBS)
 
 # Both programs for 64-bit Windows, cross-built with MinGW-w64 (build/windows/*/*.exe).
 windows: deps
