@@ -44,7 +44,8 @@ windows: deps
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
-# The Windows build's suites under Wine, and its renders beside the Linux build's.
+# The Windows build's suites under Wine, its renders beside the Linux build's, and both programs
+# end to end under Wine (WINE_END_TO_END=0 leaves that out).
 test-windows: build windows
 	scripts/test-windows $(JOBS)
 
