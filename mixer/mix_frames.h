@@ -119,6 +119,13 @@ inline uint64_t steady_delta(const FrameCursor& cursor) {
   return cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
 }
 
+// A position that reads as the first frame's (the same frame, the same weight: only the lowest
+// fraction bit differs, which the weight drops) and from which every frame of a steady run is
+// a constant delta further: what lets the vector loops take the first frame with the others.
+inline uint64_t steady_origin(const FrameCursor& cursor) {
+  return (cursor.position & ~uint64_t{1}) | (cursor.step & 1);
+}
+
 // A steady segment that adds nothing (both factors 0): only the position moves.
 inline void skip_frames(uint32_t frames, FrameCursor& cursor) {
   if (frames == 0) return;

@@ -1,7 +1,8 @@
 // The steady and ramp loops four frames wide. Only these functions are built for AVX2 (target
 // attributes, not a flag for the file), so nothing else in the program can end up needing it.
-// Lane by lane they make the same IEEE double operations as the single-frame loop, in the same
-// order; AVX2 has no fused multiply-add, so none can creep in.
+// Lane by lane they give the bits of the single-frame loop: its IEEE double operations in its
+// order, or, where a step of it is exact (the interpolation, a ramp's factor sums), the exact
+// value by a shorter way; AVX2 has no fused multiply-add, so none can creep in.
 #include "mixer/mix_frames.h"
 
 #if defined(VANTORELL_MIX_AVX2)
@@ -17,8 +18,13 @@ constexpr int SAMPLE_BITS = 16;
 constexpr int FIRST_PAIR = 0x50;
 constexpr int SECOND_PAIR = 0xFA;
 constexpr int FRAMES_PER_STEP = 4;
-// The frames one vector of 16-bit values holds: the window the near loop reads.
-constexpr int32_t WINDOW = 8;
+// The frames one vector of 16-bit values holds, and the near loops' windows: one of them for a
+// voice slower than two frames a frame, two up to four frames a frame.
+constexpr int32_t TABLE_FRAMES = 8;
+constexpr uint64_t NARROW_STEP_LIMIT = uint64_t{2} << 32;
+constexpr uint64_t WIDE_STEP_LIMIT = uint64_t{4} << 32;
+// Moves an index's bit for the second table (8) into the sign bit that the blend reads.
+constexpr int UPPER_TABLE_SHIFT = 28;
 // _mm256_shuffle_epi32 selector: the high word of each 64-bit lane into both of its words.
 constexpr int HIGH_WORDS = 0xF5;
 // An integer below 2^51 added to the bits of 1.5 * 2^52 gives the bits of that double plus
@@ -42,6 +48,7 @@ inline int32_t low_word(uint64_t value) {
 // the sample pairs read one frame at a time: what a backward or fast voice runs on.
 struct FourFrames {
   static constexpr double VALUE_SCALE = 1.0;  // next_scaled() gives the values themselves
+  static constexpr bool READS_NEAR = false;   // frames past a segment's end may be far off
 
   const int16_t* data;
   uint64_t position;
@@ -88,8 +95,10 @@ struct FourFrames {
 // and converted once; the factors are scaled down by the same power of two, which rounds
 // the products exactly as before. The values come in the order (x0, x2, x1, x3), so that
 // duplicating them for both sides stays within the 128-bit lanes.
+template <int32_t WINDOW>
 struct FourFramesNear {
   static constexpr double VALUE_SCALE = 0x1p32;  // next_scaled() gives the values times this
+  static constexpr bool READS_NEAR = true;       // reads only the window, within the padding
 
   const int16_t* data;
   uint64_t position;  // the first of the four
@@ -115,14 +124,24 @@ struct FourFramesNear {
 
   // The next four values times VALUE_SCALE.
   __attribute__((target("avx2"))) __m256d next_scaled() {
-    const __m256i window = _mm256_cvtepi16_epi32(_mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(data + cursor_frame(position) + window_start)));
+    const int16_t* from = data + cursor_frame(position) + window_start;
+    const __m256i window =
+        _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     // (frame, frame) in each 64-bit lane; the first frame, lane 0's, is the window's origin.
     const __m256i frames = _mm256_shuffle_epi32(positions, HIGH_WORDS);
     const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(frames));
     const __m256i index = _mm256_add_epi32(_mm256_sub_epi32(frames, first), pair_offsets);
-    // Each 64-bit lane: a in the low word, b in the high one, both sign-extended.
-    const __m256i pairs = _mm256_permutevar8x32_epi32(window, index);
+    // Each 64-bit lane: a in the low word, b in the high one, both sign-extended. The
+    // permutation reads an index's low three bits; a window of two vectors picks by the next.
+    __m256i pairs = _mm256_permutevar8x32_epi32(window, index);
+    if constexpr (WINDOW == 2 * TABLE_FRAMES) {
+      const __m256i upper = _mm256_cvtepi16_epi32(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + TABLE_FRAMES)));
+      pairs = _mm256_castps_si256(
+          _mm256_blendv_ps(_mm256_castsi256_ps(pairs),
+                           _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(upper, index)),
+                           _mm256_castsi256_ps(_mm256_slli_epi32(index, UPPER_TABLE_SHIFT))));
+    }
     const __m256i difference = _mm256_sub_epi64(_mm256_srli_epi64(pairs, 32), pairs);
     // Half the fraction times b - a, from the low words of both.
     const __m256i product = _mm256_mul_epi32(_mm256_srli_epi32(positions, 1), difference);
@@ -140,10 +159,8 @@ struct FourFramesNear {
   }
 };
 
-// Whether a steady run may read its frames through FourFramesNear.
-inline bool near_frames(const FrameCursor& cursor) {
-  return cursor.step < (uint64_t{2} << 32);
-}
+using NarrowWindow = FourFramesNear<TABLE_FRAMES>;
+using WideWindow = FourFramesNear<2 * TABLE_FRAMES>;
 
 // Adds x (one value per frame, for both sides) times the (left, right) factors to two frames.
 __attribute__((target("avx2"))) inline void add_to_two_frames(MixFrame* out, __m256d x,
@@ -163,24 +180,21 @@ __attribute__((target("avx2"))) inline void quad_mix(MixFrame* out, uint32_t fra
                                                      double& left_factor, double& right_factor,
                                                      double left_increment,
                                                      double right_increment) {
-  mix_frame(out[0], data, cursor.position, left_factor, right_factor);
-  Frames four(data, cursor_advance(cursor.position, cursor.step, cursor.backward),
-              steady_delta(cursor), cursor.backward);
+  const uint64_t origin = steady_origin(cursor);
+  const uint64_t delta = steady_delta(cursor);
+  Frames four(data, origin, delta, cursor.backward);
   // Scaling by a power of two is exact, and the products stay far from the range's ends, so
   // they round as the unscaled ones do.
   constexpr double SCALE = 1.0 / Frames::VALUE_SCALE;
   const auto left_at = [&](uint32_t k) { return (left_factor + k * left_increment) * SCALE; };
   const auto right_at = [&](uint32_t k) { return (right_factor + k * right_increment) * SCALE; };
-  // The factors of frames 1, 2 and 3, 4 of the four, (left, right) each.
-  __m256d first_factors = _mm256_set_pd(right_at(2), left_at(2), right_at(1), left_at(1));
-  __m256d second_factors = _mm256_set_pd(right_at(4), left_at(4), right_at(3), left_at(3));
+  // The factors of frames 0, 1 and 2, 3 of the four, (left, right) each.
+  __m256d first_factors = _mm256_set_pd(right_at(1), left_at(1), right_at(0), left_at(0));
+  __m256d second_factors = _mm256_set_pd(right_at(3), left_at(3), right_at(2), left_at(2));
   const double left_step = FRAMES_PER_STEP * left_increment * SCALE;
   const double right_step = FRAMES_PER_STEP * right_increment * SCALE;
   const __m256d factor_step = _mm256_set_pd(right_step, left_step, right_step, left_step);
-  MixFrame* at = out + 1;
-  MixFrame* const last = out + frames;
-  for (; last - at >= FRAMES_PER_STEP; at += FRAMES_PER_STEP) {
-    const __m256d x = four.next_scaled();
+  const auto add_four = [&](MixFrame * at, __m256d x) __attribute__((target("avx2"))) {
     if constexpr (SHUFFLED) {
       add_to_two_frames(at, _mm256_unpacklo_pd(x, x), first_factors);
       add_to_two_frames(at + 2, _mm256_unpackhi_pd(x, x), second_factors);
@@ -188,19 +202,34 @@ __attribute__((target("avx2"))) inline void quad_mix(MixFrame* out, uint32_t fra
       add_to_two_frames(at, _mm256_permute4x64_pd(x, FIRST_PAIR), first_factors);
       add_to_two_frames(at + 2, _mm256_permute4x64_pd(x, SECOND_PAIR), second_factors);
     }
+  };
+  MixFrame* at = out;
+  MixFrame* const last = out + frames;
+  for (; last - at >= FRAMES_PER_STEP; at += FRAMES_PER_STEP) {
+    add_four(at, four.next_scaled());
     if constexpr (RAMP) {
       first_factors = _mm256_add_pd(first_factors, factor_step);
       second_factors = _mm256_add_pd(second_factors, factor_step);
     }
   }
-  uint64_t position = four.position;
-  for (; at < last; ++at) {
-    const uint32_t k = static_cast<uint32_t>(at - out);
-    mix_frame(*at, data, position, left_factor + k * left_increment,
-              right_factor + k * right_increment);
-    position += four.delta;
+  const size_t left_over = static_cast<size_t>(last - at);
+  if (Frames::READS_NEAR && left_over != 0) {
+    // The last few frames through the same vectors, by way of a copy: the frames after the
+    // segment's end lie in the window or the padding and are read, never written.
+    MixFrame copy[FRAMES_PER_STEP] = {};
+    std::memcpy(copy, at, left_over * sizeof(MixFrame));
+    add_four(copy, four.next_scaled());
+    std::memcpy(at, copy, left_over * sizeof(MixFrame));
+  } else {
+    uint64_t position = four.position;
+    for (; at < last; ++at) {
+      const uint32_t k = static_cast<uint32_t>(at - out);
+      mix_frame(*at, data, position, left_factor + k * left_increment,
+                right_factor + k * right_increment);
+      position += delta;
+    }
   }
-  cursor.position = position;
+  cursor.position = origin + frames * delta;
   if constexpr (RAMP) {
     left_factor += frames * left_increment;
     right_factor += frames * right_increment;
@@ -256,9 +285,12 @@ __attribute__((target("avx2"))) void mix_frames_quad(MixFrame* out, uint32_t fra
                                                      const int16_t* data, FrameCursor& cursor,
                                                      double left_factor, double right_factor) {
   if (frames == 0) return;
-  if (near_frames(cursor)) {
-    quad_mix<FourFramesNear, true, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
-                                          0.0);
+  if (cursor.step < NARROW_STEP_LIMIT) {
+    quad_mix<NarrowWindow, true, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
+                                        0.0);
+  } else if (cursor.step < WIDE_STEP_LIMIT) {
+    quad_mix<WideWindow, true, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
+                                      0.0);
   } else {
     quad_mix<FourFrames, false, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
                                        0.0);
@@ -273,15 +305,18 @@ __attribute__((target("avx2"))) void mix_frames_ramp_quad(MixFrame* out, uint32_
   if (frames == 0) return;
   const bool exact =
       ramp_sums_exact(left_factor, right_factor, left_increment, right_increment, frames);
-  if (exact && near_frames(cursor)) {
-    quad_mix<FourFramesNear, true, true>(out, frames, data, cursor, left_factor, right_factor,
-                                         left_increment, right_increment);
+  if (exact && cursor.step < NARROW_STEP_LIMIT) {
+    quad_mix<NarrowWindow, true, true>(out, frames, data, cursor, left_factor, right_factor,
+                                       left_increment, right_increment);
+  } else if (exact && cursor.step < WIDE_STEP_LIMIT) {
+    quad_mix<WideWindow, true, true>(out, frames, data, cursor, left_factor, right_factor,
+                                     left_increment, right_increment);
   } else if (exact) {
     quad_mix<FourFrames, false, true>(out, frames, data, cursor, left_factor, right_factor,
                                       left_increment, right_increment);
-  } else if (near_frames(cursor)) {
-    quad_ramp<FourFramesNear, true>(out, frames, data, cursor, left_factor, right_factor,
-                                    left_increment, right_increment);
+  } else if (cursor.step < NARROW_STEP_LIMIT) {
+    quad_ramp<NarrowWindow, true>(out, frames, data, cursor, left_factor, right_factor,
+                                  left_increment, right_increment);
   } else {
     quad_ramp<FourFrames, false>(out, frames, data, cursor, left_factor, right_factor,
                                  left_increment, right_increment);

@@ -1,7 +1,8 @@
-// The steady loop eight frames wide on 512-bit vectors. Only these functions are built for
-// AVX-512 (target attributes), and they are called only where the processor has F, DQ and VL.
-// Lane by lane they make the same IEEE double operations as the single-frame loop, in the same
-// order; the build turns off contraction, so no fused multiply-add creeps in.
+// The steady and ramp loops eight frames wide on 512-bit vectors. Only these functions are built
+// for AVX-512 (target attributes), and they are called only where the processor has F, DQ and VL.
+// Lane by lane they give the bits of the single-frame loop: its IEEE double operations in its
+// order, or, where a step of it is exact (the interpolation, a ramp's factor sums), the exact
+// value by a shorter way; the build turns off contraction, so no fused multiply-add creeps in.
 #include "mixer/mix_frames.h"
 
 #if defined(VANTORELL_MIX_AVX512)
@@ -44,6 +45,7 @@ constexpr int VALUE_ORDER[FRAMES_PER_STEP] = {0, 4, 1, 5, 2, 6, 3, 7};
 // low words going into the high ones.
 struct EightFramesGathered {
   static constexpr double VALUE_SCALE = 1.0;  // next_scaled() gives the values themselves
+  static constexpr bool READS_NEAR = false;   // frames past a segment's end may be far off
 
   const int16_t* data;
   uint64_t position;  // the first of the eight
@@ -98,6 +100,7 @@ struct EightFramesGathered {
 // products exactly as before.
 struct EightFramesNear {
   static constexpr double VALUE_SCALE = 0x1p32;  // next_scaled() gives the values times this
+  static constexpr bool READS_NEAR = true;       // reads only the window, within the padding
 
   const int16_t* data;
   uint64_t position;  // the first of the eight
@@ -158,6 +161,16 @@ VANTORELL_AVX512 inline void add_to_four_frames(MixFrame* out, __m512d x, __m512
   _mm256_storeu_ps(at, _mm512_cvtpd_ps(sum));
 }
 
+// The same for the first `frames` (0..4) of the four frames; nothing else is read or written.
+VANTORELL_AVX512 inline void add_to_some_frames(MixFrame* out, uint32_t frames, __m512d x,
+                                                __m512d factors) {
+  float* at = &out->left;
+  const __mmask8 floats = static_cast<__mmask8>((1u << (2 * frames)) - 1);
+  const __m512d sum =
+      _mm512_add_pd(_mm512_cvtps_pd(_mm256_maskz_loadu_ps(floats, at)), _mm512_mul_pd(x, factors));
+  _mm256_mask_storeu_ps(at, floats, _mm512_cvtpd_ps(sum));
+}
+
 // The steady loop over either feeder, or a ramp whose sums are exact (ramp_sums_exact), so
 // that each frame's factors come from the first ones and the increments in any order.
 template <typename Frames, bool RAMP>
@@ -165,24 +178,24 @@ VANTORELL_AVX512 inline void octo_mix(MixFrame* out, uint32_t frames, const int1
                                       FrameCursor& cursor, double& left_factor,
                                       double& right_factor, double left_increment,
                                       double right_increment) {
-  mix_frame(out[0], data, cursor.position, left_factor, right_factor);
-  Frames eight(data, cursor_advance(cursor.position, cursor.step, cursor.backward),
-               steady_delta(cursor), cursor.backward);
+  const uint64_t origin = steady_origin(cursor);
+  const uint64_t delta = steady_delta(cursor);
+  Frames eight(data, origin, delta, cursor.backward);
   // Scaling by a power of two is exact, and the products stay far from the range's ends, so
   // they round as the unscaled ones do.
   constexpr double SCALE = 1.0 / Frames::VALUE_SCALE;
   const auto left_at = [&](uint32_t k) { return (left_factor + k * left_increment) * SCALE; };
   const auto right_at = [&](uint32_t k) { return (right_factor + k * right_increment) * SCALE; };
-  // The factors of frames 1..4 and 5..8 of the eight, (left, right) each.
-  __m512d first_factors = _mm512_set_pd(right_at(4), left_at(4), right_at(3), left_at(3),
-                                        right_at(2), left_at(2), right_at(1), left_at(1));
-  __m512d second_factors = _mm512_set_pd(right_at(8), left_at(8), right_at(7), left_at(7),
-                                         right_at(6), left_at(6), right_at(5), left_at(5));
+  // The factors of frames 0..3 and 4..7 of the eight, (left, right) each.
+  __m512d first_factors = _mm512_set_pd(right_at(3), left_at(3), right_at(2), left_at(2),
+                                        right_at(1), left_at(1), right_at(0), left_at(0));
+  __m512d second_factors = _mm512_set_pd(right_at(7), left_at(7), right_at(6), left_at(6),
+                                         right_at(5), left_at(5), right_at(4), left_at(4));
   const double left_step = FRAMES_PER_STEP * left_increment * SCALE;
   const double right_step = FRAMES_PER_STEP * right_increment * SCALE;
   const __m512d factor_step = _mm512_set_pd(right_step, left_step, right_step, left_step,
                                             right_step, left_step, right_step, left_step);
-  MixFrame* at = out + 1;
+  MixFrame* at = out;
   MixFrame* const last = out + frames;
   for (; last - at >= FRAMES_PER_STEP; at += FRAMES_PER_STEP) {
     const __m512d x = eight.next_scaled();
@@ -193,14 +206,24 @@ VANTORELL_AVX512 inline void octo_mix(MixFrame* out, uint32_t frames, const int1
       second_factors = _mm512_add_pd(second_factors, factor_step);
     }
   }
-  uint64_t position = eight.position;
-  for (; at < last; ++at) {
-    const uint32_t k = static_cast<uint32_t>(at - out);
-    mix_frame(*at, data, position, left_factor + k * left_increment,
-              right_factor + k * right_increment);
-    position += eight.delta;
+  const uint32_t left_over = static_cast<uint32_t>(last - at);
+  if (Frames::READS_NEAR && left_over != 0) {
+    // The last few frames through the same vectors, masked: the frames after the segment's
+    // end lie in the window or the padding and are read, never written.
+    const __m512d x = eight.next_scaled();
+    const uint32_t first = left_over < 4 ? left_over : 4;
+    add_to_some_frames(at, first, _mm512_unpacklo_pd(x, x), first_factors);
+    add_to_some_frames(at + 4, left_over - first, _mm512_unpackhi_pd(x, x), second_factors);
+  } else {
+    uint64_t position = eight.position;
+    for (; at < last; ++at) {
+      const uint32_t k = static_cast<uint32_t>(at - out);
+      mix_frame(*at, data, position, left_factor + k * left_increment,
+                right_factor + k * right_increment);
+      position += delta;
+    }
   }
-  cursor.position = position;
+  cursor.position = origin + frames * delta;
   if constexpr (RAMP) {
     left_factor += frames * left_increment;
     right_factor += frames * right_increment;
