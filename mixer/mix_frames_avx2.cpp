@@ -186,11 +186,19 @@ __attribute__((target("avx2"))) inline void quad_mix(MixFrame* out, uint32_t fra
   // Scaling by a power of two is exact, and the products stay far from the range's ends, so
   // they round as the unscaled ones do.
   constexpr double SCALE = 1.0 / Frames::VALUE_SCALE;
-  const auto left_at = [&](uint32_t k) { return (left_factor + k * left_increment) * SCALE; };
-  const auto right_at = [&](uint32_t k) { return (right_factor + k * right_increment) * SCALE; };
-  // The factors of frames 0, 1 and 2, 3 of the four, (left, right) each.
-  __m256d first_factors = _mm256_set_pd(right_at(1), left_at(1), right_at(0), left_at(0));
-  __m256d second_factors = _mm256_set_pd(right_at(3), left_at(3), right_at(2), left_at(2));
+  // The factors of frames 0, 1 and 2, 3 of the four, (left, right) each: the first frame's
+  // plus k increments, which ramp_sums_exact has found exact, as is the scaling.
+  const __m256d first_frame = _mm256_set_pd(right_factor * SCALE, left_factor * SCALE,
+                                            right_factor * SCALE, left_factor * SCALE);
+  const __m256d increment = _mm256_set_pd(right_increment * SCALE, left_increment * SCALE,
+                                          right_increment * SCALE, left_increment * SCALE);
+  __m256d first_factors = first_frame;
+  __m256d second_factors = first_frame;
+  if constexpr (RAMP) {
+    first_factors = _mm256_add_pd(first_frame, _mm256_mul_pd(_mm256_set_pd(1, 1, 0, 0), increment));
+    second_factors =
+        _mm256_add_pd(first_frame, _mm256_mul_pd(_mm256_set_pd(3, 3, 2, 2), increment));
+  }
   const double left_step = FRAMES_PER_STEP * left_increment * SCALE;
   const double right_step = FRAMES_PER_STEP * right_increment * SCALE;
   const __m256d factor_step = _mm256_set_pd(right_step, left_step, right_step, left_step);

@@ -184,13 +184,22 @@ VANTORELL_AVX512 inline void octo_mix(MixFrame* out, uint32_t frames, const int1
   // Scaling by a power of two is exact, and the products stay far from the range's ends, so
   // they round as the unscaled ones do.
   constexpr double SCALE = 1.0 / Frames::VALUE_SCALE;
-  const auto left_at = [&](uint32_t k) { return (left_factor + k * left_increment) * SCALE; };
-  const auto right_at = [&](uint32_t k) { return (right_factor + k * right_increment) * SCALE; };
-  // The factors of frames 0..3 and 4..7 of the eight, (left, right) each.
-  __m512d first_factors = _mm512_set_pd(right_at(3), left_at(3), right_at(2), left_at(2),
-                                        right_at(1), left_at(1), right_at(0), left_at(0));
-  __m512d second_factors = _mm512_set_pd(right_at(7), left_at(7), right_at(6), left_at(6),
-                                         right_at(5), left_at(5), right_at(4), left_at(4));
+  // The factors of frames 0..3 and 4..7 of the eight, (left, right) each: the first frame's
+  // plus k increments, which ramp_sums_exact has found exact, as is the scaling.
+  const double left_first = left_factor * SCALE, right_first = right_factor * SCALE;
+  const double left_more = left_increment * SCALE, right_more = right_increment * SCALE;
+  const __m512d first_frame = _mm512_set_pd(right_first, left_first, right_first, left_first,
+                                            right_first, left_first, right_first, left_first);
+  const __m512d increment = _mm512_set_pd(right_more, left_more, right_more, left_more, right_more,
+                                          left_more, right_more, left_more);
+  __m512d first_factors = first_frame;
+  __m512d second_factors = first_frame;
+  if constexpr (RAMP) {
+    first_factors =
+        _mm512_add_pd(first_frame, _mm512_mul_pd(_mm512_set_pd(3, 3, 2, 2, 1, 1, 0, 0), increment));
+    second_factors =
+        _mm512_add_pd(first_frame, _mm512_mul_pd(_mm512_set_pd(7, 7, 6, 6, 5, 5, 4, 4), increment));
+  }
   const double left_step = FRAMES_PER_STEP * left_increment * SCALE;
   const double right_step = FRAMES_PER_STEP * right_increment * SCALE;
   const __m512d factor_step = _mm512_set_pd(right_step, left_step, right_step, left_step,
