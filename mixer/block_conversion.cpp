@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float SAMPLE_MAX = 32767.0f;
-constexpr float SAMPLE_MIN = -32768.0f;
 constexpr uint32_t LEVEL_SHIFT = 10;  // a sum of BLOCK_FRAMES values -> their mean
 constexpr uint32_t LEFT_LEVEL_SHIFT = 16;
 static_assert(BLOCK_FRAMES == 1u << LEVEL_SHIFT);

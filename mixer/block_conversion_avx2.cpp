@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float SAMPLE_MAX = 32767.0f;
-constexpr float SAMPLE_MIN = -32768.0f;
 constexpr uint32_t FRAMES_PER_STEP = 8;
 static_assert(BLOCK_FRAMES % FRAMES_PER_STEP == 0);
 constexpr int LANES = 8;

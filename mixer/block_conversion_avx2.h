@@ -1,10 +1,15 @@
-// The block conversion's unity case on AVX2. Internal to the mixer.
+// The block conversion's unity case on AVX2, and the bounds all its cases share. Internal to
+// the mixer.
 #pragma once
 
 #include <cstdint>
 
 #include "mixer/mixer.h"
 #include "mixer/vector_paths.h"
+
+// The bounds every conversion clamps to: those of a 16-bit sample.
+constexpr float SAMPLE_MAX = 32767.0f;
+constexpr float SAMPLE_MIN = -32768.0f;
 
 #if defined(VANTORELL_MIX_AVX2)
 // BLOCK_FRAMES frames of `mix` rounded, clamped and packed into `out` as convert_block does

@@ -27,8 +27,8 @@ constexpr uint64_t WIDE_STEP_LIMIT = uint64_t{4} << 32;
 constexpr int UPPER_TABLE_SHIFT = 28;
 // _mm256_shuffle_epi32 selector: the high word of each 64-bit lane into both of its words.
 constexpr int HIGH_WORDS = 0xF5;
-// An integer below 2^51 added to the bits of 1.5 * 2^52 gives the bits of that double plus
-// the integer: the conversion of 64-bit integers that AVX2 lacks.
+// An integer of magnitude below 2^51 added to the bits of 1.5 * 2^52 gives the bits of that
+// double plus the integer: the conversion of 64-bit integers that AVX2 lacks.
 constexpr int64_t DOUBLE_MAGIC_BITS = 0x4338000000000000;
 constexpr double DOUBLE_MAGIC = 0x1.8p52;
 
@@ -45,7 +45,8 @@ inline int32_t low_word(uint64_t value) {
 }
 
 // The interpolated values of four frames at a time, the position moving by a constant delta,
-// the sample pairs read one frame at a time: what a backward or fast voice runs on.
+// the sample pairs read one frame at a time: what a voice of four frames a frame or more runs
+// on.
 struct FourFrames {
   static constexpr double VALUE_SCALE = 1.0;  // next_scaled() gives the values themselves
   static constexpr bool READS_NEAR = false;   // frames past a segment's end may be far off
