@@ -40,8 +40,8 @@ __attribute__((target("avx2"))) void convert_block_at_unity_avx2(const MixFrame*
     sums =
         _mm256_add_epi32(sums, _mm256_add_epi32(_mm256_abs_epi32(first), _mm256_abs_epi32(second)));
   }
-  alignas(32) uint32_t lanes[LANES];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+  uint32_t lanes[LANES];  // stored unaligned: MinGW-w64's GCC aligns the stack to 16 bytes only
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), sums);
   left_sum = lanes[0] + lanes[2] + lanes[4] + lanes[6];
   right_sum = lanes[1] + lanes[3] + lanes[5] + lanes[7];
 }

@@ -119,11 +119,12 @@ struct EightFramesNear {
         position(start),
         delta(step),
         window_start(backward ? 2 - WINDOW_FRAMES : 0) {
-    alignas(64) uint64_t lanes[FRAMES_PER_STEP];
+    // Unaligned loads: MinGW-w64's GCC does not align the stack beyond 16 bytes.
+    uint64_t lanes[FRAMES_PER_STEP];
     for (int lane = 0; lane < FRAMES_PER_STEP; ++lane) {
       lanes[lane] = start + static_cast<uint64_t>(VALUE_ORDER[lane]) * step;
     }
-    positions = _mm512_load_si512(lanes);
+    positions = _mm512_loadu_si512(lanes);
     position_step = _mm512_set1_epi64(static_cast<int64_t>(FRAMES_PER_STEP * step));
     const __m512i pair = _mm512_set_epi32(1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0);
     pair_offsets = _mm512_sub_epi32(pair, _mm512_set1_epi32(window_start));
