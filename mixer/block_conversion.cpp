@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "mixer/block_conversion_avx2.h"
+#include "mixer/mix_voice.h"
 #include "mixer/ring_layout.h"
 #include "mixer/vector_paths.h"
 
 namespace {
 
-constexpr float SAMPLE_MAX = 32767.0f;
-constexpr float SAMPLE_MIN = -32768.0f;
 constexpr uint32_t LEVEL_SHIFT = 10;  // a sum of BLOCK_FRAMES values -> their mean
 constexpr uint32_t LEFT_LEVEL_SHIFT = 16;
 static_assert(BLOCK_FRAMES == 1u << LEVEL_SHIFT);
@@ -26,6 +26,11 @@ int32_t round_and_clamp(float value) {
 int32_t scale(int32_t sample, int32_t volume_divisor) {
   if (volume_divisor == UNITY_VOLUME_DIVISOR) return sample;
   return sample * UNITY_VOLUME_DIVISOR / volume_divisor;
+}
+
+// The levels word from the sums of |left| and |right| over a block: their means.
+uint32_t levels_word(uint32_t left_sum, uint32_t right_sum) {
+  return ((left_sum >> LEVEL_SHIFT) << LEFT_LEVEL_SHIFT) | (right_sum >> LEVEL_SHIFT);
 }
 
 #if defined(VANTORELL_MIX_SSE2)
@@ -49,8 +54,17 @@ __m128i round_and_clamp_four(const MixFrame* mix) {
   return _mm_cvtps_epi32(clamped);
 }
 
-// The unity case four frames at a time; lanes 0 and 2 of the sums are left, 1 and 3 right.
+// The unity case four frames at a time (eight where the chosen mixer path has AVX2, which
+// forcing a narrower path turns off too); lanes 0 and 2 of the sums are left, 1 and 3 right.
 uint32_t convert_block_at_unity(const MixFrame* mix, int16_t* out) {
+#if defined(VANTORELL_MIX_AVX2)
+  if (chosen_mix_path() >= MIX_PATH_AVX2) {
+    uint32_t left_sum = 0;
+    uint32_t right_sum = 0;
+    convert_block_at_unity_avx2(mix, out, left_sum, right_sum);
+    return levels_word(left_sum, right_sum);
+  }
+#endif
   __m128i sums = _mm_setzero_si128();
   for (uint32_t k = 0; k < BLOCK_FRAMES; k += FRAMES_PER_STEP) {
     const __m128i first = round_and_clamp_four(mix + k);
@@ -60,9 +74,7 @@ uint32_t convert_block_at_unity(const MixFrame* mix, int16_t* out) {
   }
   alignas(16) uint32_t lanes[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
-  const uint32_t left_sum = lanes[0] + lanes[2];
-  const uint32_t right_sum = lanes[1] + lanes[3];
-  return ((left_sum >> LEVEL_SHIFT) << LEFT_LEVEL_SHIFT) | (right_sum >> LEVEL_SHIFT);
+  return levels_word(lanes[0] + lanes[2], lanes[1] + lanes[3]);
 }
 #endif
 
@@ -83,5 +95,5 @@ uint32_t convert_block(const MixFrame* mix, int16_t* out, int32_t volume_divisor
     left_sum += static_cast<uint32_t>(std::abs(left));
     right_sum += static_cast<uint32_t>(std::abs(right));
   }
-  return ((left_sum >> LEVEL_SHIFT) << LEFT_LEVEL_SHIFT) | (right_sum >> LEVEL_SHIFT);
+  return levels_word(left_sum, right_sum);
 }

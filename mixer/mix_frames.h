@@ -2,6 +2,7 @@
 // inside, the segment planner has already counted the frames. Internal to the mixer.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "mixer/mixer.h"
@@ -92,11 +93,37 @@ inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
 #endif
 }
 
+// Whether every sum of a ramp's factors over `frames` frames is exact in double precision, so
+// that frame k's factor is factor + k * increment, however it is computed: all four numbers
+// are multiples of 2^-40 and every sum stays below 2^12 (52 bits). A ramp between levels of
+// the voice update always is (its increments are single-precision numbers above 2^-16).
+inline bool ramp_sums_exact(double left_factor, double right_factor, double left_increment,
+                            double right_increment, uint32_t frames) {
+  constexpr double GRID = 0x1p40;
+  constexpr double LIMIT = 0x1p12;
+  const auto on_grid = [](double value) {
+    return value * GRID == static_cast<double>(static_cast<int64_t>(value * GRID));
+  };
+  const auto within = [&](double factor, double increment) {
+    return std::fabs(factor) + frames * std::fabs(increment) < LIMIT;
+  };
+  return within(left_factor, left_increment) && within(right_factor, right_increment) &&
+         on_grid(left_factor) && on_grid(right_factor) && on_grid(left_increment) &&
+         on_grid(right_increment);
+}
+
 // After the first advance the lowest position bit always equals the step's, so the position
 // moves by a constant: the delta the steady loops add per frame.
 inline uint64_t steady_delta(const FrameCursor& cursor) {
   const uint64_t odd_bit = cursor.step & 1;
   return cursor.backward ? uint64_t{0} - (cursor.step + odd_bit) : cursor.step - odd_bit;
+}
+
+// A position that reads as the first frame's (the same frame, the same weight: only the lowest
+// fraction bit differs, which the weight drops) and from which every frame of a steady run is
+// a constant delta further: what lets the vector loops take the first frame with the others.
+inline uint64_t steady_origin(const FrameCursor& cursor) {
+  return (cursor.position & ~uint64_t{1}) | (cursor.step & 1);
 }
 
 // A steady segment that adds nothing (both factors 0): only the position moves.
@@ -165,7 +192,8 @@ inline void mix_frames_paired(MixFrame* out, uint32_t frames, const int16_t* dat
 void mix_frames_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
                      double left_factor, double right_factor);
 
-// mix_frames_ramp with the sample values and the mix four frames wide; AVX2 alone, too.
+// mix_frames_ramp with the sample values and the mix four frames wide; AVX2 alone, too. A
+// ramp whose sums are exact (ramp_sums_exact) has its factors four frames wide as well.
 void mix_frames_ramp_quad(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
                           double& left_factor, double& right_factor, double left_increment,
                           double right_increment);
@@ -176,4 +204,9 @@ void mix_frames_ramp_quad(MixFrame* out, uint32_t frames, const int16_t* data, F
 // alone and called only where the processor has them.
 void mix_frames_octo(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
                      double left_factor, double right_factor);
+
+// mix_frames_ramp with the sample values and the mix eight frames wide; AVX-512 alone, too.
+void mix_frames_ramp_octo(MixFrame* out, uint32_t frames, const int16_t* data, FrameCursor& cursor,
+                          double& left_factor, double& right_factor, double left_increment,
+                          double right_increment);
 #endif

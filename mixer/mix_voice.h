@@ -11,8 +11,8 @@
 #include "mixer/mixer.h"
 
 // Ways to mix a steady segment: one frame at a time, two (SSE2), four (AVX2) or eight
-// (AVX-512) side by side. AVX-512 ramps as AVX2 does: a ramp's factors go one frame after the
-// other however wide the rest is.
+// (AVX-512) side by side. A ramp runs as wide as a steady segment where its factors' sums are
+// exact (those of the voice update's levels are), else its factors go one frame after the other.
 enum MixPath : uint32_t { MIX_PATH_SCALAR, MIX_PATH_SSE2, MIX_PATH_AVX2, MIX_PATH_AVX512 };
 
 // Whether `path` is built in and the processor can run it.

@@ -156,8 +156,21 @@ void mix_ramp(MixFrame* out, uint32_t count, const int16_t* data, FrameCursor& c
   } else if constexpr (LOOPS == Loops::REFERENCE || LOOPS == Loops::SCALAR) {
     mix_frames_single(out, count, data, cursor, left_factor, right_factor, left_increment,
                       right_increment);
+#if defined(VANTORELL_MIX_AVX512)
+  } else if constexpr (LOOPS == Loops::AVX512) {
+    if (count < QUAD_MIN_FRAMES) {
+      mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
+                      right_increment);
+    } else if (count < OCTO_MIN_FRAMES) {
+      mix_frames_ramp_quad(out, count, data, cursor, left_factor, right_factor, left_increment,
+                           right_increment);
+    } else {
+      mix_frames_ramp_octo(out, count, data, cursor, left_factor, right_factor, left_increment,
+                           right_increment);
+    }
+#endif
 #if defined(VANTORELL_MIX_AVX2)
-  } else if constexpr (LOOPS == Loops::AVX2 || LOOPS == Loops::AVX512) {
+  } else if constexpr (LOOPS == Loops::AVX2) {
     if (count < QUAD_MIN_FRAMES) {
       mix_frames_ramp(out, count, data, cursor, left_factor, right_factor, left_increment,
                       right_increment);

@@ -270,6 +270,19 @@ Shell shell(const std::string& command) {
   return result;
 }
 
+#if !defined(_WIN32)
+// A render's start-up is part of its cost: the player loads SDL's audio only when a device
+// opens, and none of the window drivers' libraries at all.
+TEST(ProgramStart, TheProgramStartsWithoutTheWindowAndAudioLibraries) {
+  const Shell loaded = shell(std::string("LD_TRACE_LOADED_OBJECTS=1 ") + VANTORELL_PLAY);
+  ASSERT_EQ(loaded.status, 0) << loaded.out;
+  ASSERT_NE(loaded.out.find("libc.so"), std::string::npos) << loaded.out;
+  for (const char* library : {"libSDL2", "libX11", "libfontconfig", "libfreetype", "libpulse"}) {
+    EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " in\n" << loaded.out;
+  }
+}
+#endif
+
 TEST(ProgramStdout, AWavOnStandardOutputIsTheFilesRenderAndRawIsItsDataChunk) {
   TempDir folder;
   const std::string file = folder.file("song.wav");

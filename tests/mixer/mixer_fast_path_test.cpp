@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mixer/mix_frames.h"
 #include "mixer/mix_voice.h"
 #include "tests/mixer/test_sample.h"
 
@@ -86,6 +87,11 @@ class RandomVoices {
     if (voice.ramp_remaining != 0 || one_in(4)) {
       voice.ramp_left_increment = one_in(3) ? 0.0f : static_cast<float>(below(1000)) * 1e-5f;
       voice.ramp_right_increment = one_in(3) ? 0.0f : -static_cast<float>(below(1000)) * 1e-5f;
+    }
+    // Now and then an increment so fine that the factors' sums round, frame after frame: the
+    // wide ramps must see that they cannot take a shortcut there.
+    if (voice.ramp_remaining != 0 && one_in(8)) {
+      voice.ramp_left_increment = static_cast<float>(1 + below(1000)) * 3e-13f;
     }
     return voice;
   }
@@ -180,6 +186,47 @@ TEST(MixerFastPath, ThePathNamedIsChosenAndAnyOtherNameFallsBackToTheFastest) {
 TEST(MixerFastPath, TheScalarPathIsAlwaysThere) {
   EXPECT_TRUE(mix_path_available(MIX_PATH_SCALAR));
   EXPECT_TRUE(mix_path_available(fastest_mix_path()));
+}
+
+// The wide ramps compute frame k's factor as factor + k * increment; that is the frame-by-frame
+// sum only where every sum is exact, which ramp_sums_exact must tell apart.
+TEST(MixerFastPath, RampFactorsAreTakenWideOnlyWhereTheirSumsAreExact) {
+  const double LEVEL_UNIT = 1.0 / 255.0;
+  struct Case {
+    const char* what;
+    double factor;
+    double increment;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"full scale down to silence", static_cast<float>(255 * LEVEL_UNIT),
+       -static_cast<float>(255 * LEVEL_UNIT / RAMP_FRAMES), true},
+      {"one level up", static_cast<float>(17 * LEVEL_UNIT),
+       static_cast<float>(LEVEL_UNIT / RAMP_FRAMES), true},
+      {"silence, held", 0.0, 0.0, true},
+      {"an increment below the grid", 0.5, static_cast<float>(3e-13), false},
+      {"a factor below the grid", 0x1p-45, 0.0, false},
+      {"sums past the bound", 4000.0, 1.0, false},
+      {"not a number", std::nan(""), 0.0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ramp_sums_exact(c.factor, 0.0, c.increment, 0.0, RAMP_FRAMES), c.exact) << c.what;
+    EXPECT_EQ(ramp_sums_exact(0.0, c.factor, 0.0, c.increment, RAMP_FRAMES), c.exact) << c.what;
+    if (!c.exact) continue;
+    double summed = c.factor;
+    for (uint32_t k = 1; k <= static_cast<uint32_t>(RAMP_FRAMES); ++k) {
+      summed += c.increment;
+      ASSERT_EQ(summed, c.factor + k * c.increment) << c.what << ", frame " << k;
+    }
+  }
+  // Where they are not exact the shortcut would give other factors.
+  double summed = 0.5;
+  bool differs = false;
+  for (uint32_t k = 1; k <= static_cast<uint32_t>(RAMP_FRAMES); ++k) {
+    summed += static_cast<float>(3e-13);
+    differs = differs || summed != 0.5 + k * static_cast<double>(static_cast<float>(3e-13));
+  }
+  EXPECT_TRUE(differs);
 }
 
 TEST(MixerFastPath, FastVoicesAcrossTinyLoopsReadOnlyTheirOwnFrames) {
