@@ -1,5 +1,5 @@
-// vantorell-heard-timing [--seconds N] [--csv FILE] [MODULE.xm]: plays a module (the built-in
-// one by default) through the audio device while the sink's recording (raw 48 kHz 16-bit
+// vantorell-heard-timing [--seconds N] [--csv FILE] [--save RAW] [MODULE.xm]: plays a module (the
+// built-in one by default) through the audio device while the sink's recording (raw 48 kHz 16-bit
 // stereo, e.g. parec of a null sink's monitor) arrives on standard input, and reports:
 // - the time from player_play to the arrival of the first non-silent recorded frame;
 // - every 100 ms, the song time and levels the player reports against the song frame the
@@ -26,10 +26,11 @@
 #include <vector>
 
 #include "bench/thread_cpu.h"
+#include "mixer/ring_layout.h"  // BLOCK_FRAMES: the blocks the statistics describe
+#include "platform/wave_out.h"
 #include "player/player.h"
-#include "player/prepare_playback.h"
-#include "player/render_block.h"
 #include "resources/builtin_module.h"
+#include "vantorell/vantorell.hpp"
 
 namespace {
 
@@ -85,23 +86,17 @@ void record(Recording& recording, uint64_t capacity_frames) {
   }
 }
 
-// The song rendered through render_block without a device: what --wav writes.
+// The song rendered by the library without a device, looping as the device player does: what
+// --wav writes.
 std::vector<int16_t> render_offline(const std::vector<uint8_t>& module, uint64_t frames) {
-  auto offline = std::make_unique<PlayerState>();
-  offline->volume_divisor.store(UNITY_VOLUME_DIVISOR);
-  if (!prepare_playback(*offline, module.data(), module.size(), PLAY_FROM_MEMORY, nullptr)) {
+  const vantorell::Module loaded = vantorell::Module::from_memory(module.data(), module.size());
+  vantorell::Player player(loaded, OUTPUT_RATE);
+  if (!loaded || !player || player.set_repeats(VANTORELL_REPEAT_FOREVER) != VANTORELL_OK) {
     std::fprintf(stderr, "vantorell-heard-timing: the module does not load\n");
     std::exit(1);
   }
-  std::vector<int16_t> samples;
-  samples.reserve(frames * OUTPUT_CHANNELS + BLOCK_FRAMES * OUTPUT_CHANNELS);
-  while (samples.size() < frames * OUTPUT_CHANNELS) {
-    const uint32_t block = offline->next_block;
-    render_block(*offline);
-    const int16_t* ring = offline->ring_buffer + block * BLOCK_FRAMES * OUTPUT_CHANNELS;
-    samples.insert(samples.end(), ring, ring + BLOCK_FRAMES * OUTPUT_CHANNELS);
-  }
-  unload_module(*offline);
+  std::vector<int16_t> samples(frames * OUTPUT_CHANNELS);
+  player.render(samples.data(), static_cast<uint32_t>(frames));
   return samples;
 }
 
@@ -131,6 +126,7 @@ struct Reading {
 struct Options {
   double seconds = DEFAULT_SECONDS;
   const char* csv = nullptr;
+  const char* save = nullptr;  // the recording, raw
   const char* module = nullptr;
 };
 
@@ -142,10 +138,14 @@ Options parse(int argc, char** argv) {
       options.seconds = std::atof(argv[++i]);
     } else if (arg == "--csv" && i + 1 < argc) {
       options.csv = argv[++i];
+    } else if (arg == "--save" && i + 1 < argc) {
+      options.save = argv[++i];
     } else if (arg[0] != '-') {
       options.module = argv[i];
     } else {
-      std::fprintf(stderr, "usage: vantorell-heard-timing [--seconds N] [--csv FILE] [MODULE]\n");
+      std::fprintf(
+          stderr,
+          "usage: vantorell-heard-timing [--seconds N] [--csv FILE] [--save RAW] [MODULE]\n");
       std::exit(2);
     }
   }
@@ -222,6 +222,10 @@ int main(int argc, char** argv) {
   // What was recorded while the player played: the device's buffers are dropped at the stop.
   const uint64_t recorded_frames = readings.back().recorded;
 
+  if (options.save)
+    std::ofstream(options.save, std::ios::binary)
+        .write(reinterpret_cast<const char*>(recording.samples.data()),
+               static_cast<std::streamsize>(recorded_frames * OUTPUT_FRAME_BYTES));
   // Align: the recording's first sound is the render's first sound.
   const std::vector<int16_t>& rec = recording.samples;
   const uint64_t rec_silent = leading_silent_frames(rec, recorded_frames);
