@@ -118,10 +118,11 @@ TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
   std::vector<int16_t> recorded(bytes.size() / sizeof(int16_t));
   std::memcpy(recorded.data(), bytes.data(), recorded.size() * sizeof(int16_t));
 
-  // The recording starts with the silence SDL writes before the ring starts playing.
+  // The device starts with the ring: no buffer of silence goes out ahead of the first block.
   const size_t song_start = first_sound(expected);
   const size_t recorded_start = first_sound(recorded);
   ASSERT_LT(song_start, expected.size());
+  EXPECT_EQ(recorded_start, song_start) << "silence ahead of the song";
   ASSERT_GE(recorded.size() - recorded_start, expected.size() - song_start)
       << "the recording stops before the song's end";
   for (size_t i = song_start; i < expected.size(); ++i)
