@@ -5,11 +5,10 @@
 // played count is the handed count less what SDL and the system behind it still hold, taken as
 // two callbacks' worth: the one just handed and the sound server's (or card's) own buffer, which
 // SDL asks to hold about one; SDL has no query for it. Its file and dummy drivers hold nothing.
-// Implements the whole WaveOutBackend;
-// leaves out device choice (always the default device) and every format but 48 kHz 16-bit
-// stereo, which SDL converts to whatever the hardware takes. SDL is loaded when a device is
-// first opened, so programs that never play (a WAV render, --info) do not map SDL and the
-// dozens of libraries it pulls in, which cost them milliseconds and megabytes.
+// Implements the whole WaveOutBackend; leaves out device choice (always the default device)
+// and every format but 48 kHz 16-bit stereo, which SDL converts to whatever the hardware takes. SDL
+// is loaded when a device is first opened, so programs that never play (a WAV render, --info) do
+// not map SDL and the dozens of libraries it pulls in, which cost them milliseconds and megabytes.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -83,6 +82,7 @@ const SdlAudio& sdl_audio() {
 struct WaveOutDevice {
   SDL_AudioDeviceID id = 0;  // 0 until the write opens SDL's device
   uint32_t held = 0;         // bytes SDL and the system hold beyond those counted as played
+  bool played_any = false;   // the handed count has passed `held`; only the played query uses it
   // Written while SDL's callback cannot run: before the write opens SDL's device, or paused
   // under its device lock.
   const uint8_t* data = nullptr;
@@ -171,7 +171,9 @@ uint32_t sdl_position(WaveOutDevice* device, uint32_t* bytes) {
 
 uint32_t sdl_played(WaveOutDevice* device, uint32_t* bytes) {
   const uint32_t handed = device->bytes.fetch_add(0, std::memory_order_acq_rel);
-  *bytes = handed > device->held ? handed - device->held : 0;
+  // Wrapping like the handed count, once that has first passed what is held.
+  if (handed >= device->held) device->played_any = true;
+  *bytes = device->played_any ? handed - device->held : 0;
   return WAVE_OUT_OK;
 }
 
@@ -186,6 +188,7 @@ uint32_t sdl_reset(WaveOutDevice* device) {
   device->data = nullptr;
   device->length = 0;
   device->bytes.store(0, std::memory_order_relaxed);
+  device->played_any = false;
   sdl_audio().UnlockAudioDevice(device->id);
   return WAVE_OUT_OK;
 }
