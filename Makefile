@@ -68,7 +68,7 @@ scalar: deps
 
 # Every benchmark program is built (bench-build, which CI runs); bench runs the Google
 # Benchmark cases.
-BENCH_PROGRAMS = vantorell-bench vantorell-output-measure
+BENCH_PROGRAMS = vantorell-bench vantorell-output-measure vantorell-heard-timing
 bench-build: deps
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS) --target $(BENCH_PROGRAMS)

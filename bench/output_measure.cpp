@@ -1,7 +1,6 @@
 // vantorell-output-measure [SECONDS]: plays the built-in module in real time through the
 // audio device and reports how long player_play takes to return and how much CPU the render
 // thread uses while it plays. A measurement, not a test: it waits real time on purpose.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
+#include "bench/thread_cpu.h"
 #include "platform/thread.h"
 #include "player/player.h"
 #include "resources/builtin_module.h"
@@ -22,49 +19,7 @@ namespace {
 
 constexpr double DEFAULT_SECONDS = 10;
 constexpr int START_RUNS = 9;
-constexpr int UTIME_FIELD = 14;  // fields of /proc/<pid>/task/<tid>/stat, counted from 1
-constexpr int POLICY_FIELD = 41;
 constexpr uint32_t MS_PER_SECOND = 1000;
-
-struct ThreadTimes {
-  bool found = false;
-  double cpu_seconds = 0;
-  int policy = 0;
-};
-
-// The render thread is the one thread that is neither the main thread nor one of SDL's.
-ThreadTimes render_thread_times() {
-  ThreadTimes times;
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return times;
-  const long ticks = sysconf(_SC_CLK_TCK);
-  while (dirent* entry = readdir(tasks)) {
-    const std::string tid = entry->d_name;
-    if (tid == "." || tid == ".." || std::stol(tid) == getpid()) continue;
-    const std::string base = "/proc/self/task/" + tid;
-    std::string comm;
-    std::getline(std::ifstream(base + "/comm"), comm);
-    if (comm.rfind("SDL", 0) == 0) continue;
-    std::string stat;
-    std::getline(std::ifstream(base + "/stat"), stat);
-    // Fields after the parenthesised name, which may hold spaces.
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::vector<std::string> fields(3);  // pid, comm, then field 3 onwards
-    for (std::string field; rest >> field;) fields.push_back(field);
-    if (static_cast<int>(fields.size()) <= POLICY_FIELD) continue;
-    times.found = true;
-    times.cpu_seconds =
-        static_cast<double>(std::stol(fields[UTIME_FIELD]) + std::stol(fields[UTIME_FIELD + 1])) /
-        static_cast<double>(ticks);
-    // The scheduler's own count is in nanoseconds; the clock ticks above are 10 ms each,
-    // too coarse for a thread that runs well under 1 % of the time.
-    uint64_t on_cpu_ns = 0;
-    if (std::ifstream(base + "/schedstat") >> on_cpu_ns) times.cpu_seconds = on_cpu_ns * 1e-9;
-    times.policy = std::stoi(fields[POLICY_FIELD]);
-  }
-  closedir(tasks);
-  return times;
-}
 
 double play_once_ms() {
   const auto start = std::chrono::steady_clock::now();

@@ -32,6 +32,10 @@ uint32_t wave_out_position(WaveOutDevice* device, uint32_t* bytes) {
   return device ? backend().position(device, bytes) : WAVE_OUT_NO_DEVICE;
 }
 
+uint32_t wave_out_played(WaveOutDevice* device, uint32_t* bytes) {
+  return device ? backend().played(device, bytes) : WAVE_OUT_NO_DEVICE;
+}
+
 uint32_t wave_out_reset(WaveOutDevice* device) {
   return device ? backend().reset(device) : WAVE_OUT_NO_DEVICE;
 }

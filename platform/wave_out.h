@@ -37,8 +37,13 @@ struct WaveOutBackend {
   uint32_t (*prepare)(WaveOutDevice* device, WaveHeader* header);
   // Starts playing the prepared buffer again and again from its first byte.
   uint32_t (*write)(WaveOutDevice* device, WaveHeader* header);
-  // Bytes played since the write: a 32-bit count that wraps. Left as it was on failure.
+  // Bytes the device has taken from the buffer since the write: a 32-bit count that wraps. Once
+  // taken, the buffer's bytes may be written again. Left as it was on failure.
   uint32_t (*position)(WaveOutDevice* device, uint32_t* bytes);
+  // Bytes the device has played out since the write, never more than `position`: where a
+  // device copies ahead into buffers of its own (a sound server's), what they still hold is
+  // not yet played. A 32-bit count that wraps; left as it was on failure.
+  uint32_t (*played)(WaveOutDevice* device, uint32_t* bytes);
   // Stops playing and forgets the buffer's place; the position goes back to 0.
   uint32_t (*reset)(WaveOutDevice* device);
   uint32_t (*unprepare)(WaveOutDevice* device, WaveHeader* header);
@@ -50,6 +55,7 @@ uint32_t wave_out_open(WaveOutDevice** device);
 uint32_t wave_out_prepare(WaveOutDevice* device, WaveHeader* header);
 uint32_t wave_out_write(WaveOutDevice* device, WaveHeader* header);
 uint32_t wave_out_position(WaveOutDevice* device, uint32_t* bytes);
+uint32_t wave_out_played(WaveOutDevice* device, uint32_t* bytes);
 uint32_t wave_out_reset(WaveOutDevice* device);
 uint32_t wave_out_unprepare(WaveOutDevice* device, WaveHeader* header);
 uint32_t wave_out_close(WaveOutDevice* device);

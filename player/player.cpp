@@ -6,6 +6,7 @@
 
 #include "platform/thread.h"
 #include "platform/wave_out.h"
+#include "player/heard_block.h"
 #include "player/player_instance.h"
 #include "player/player_state.h"
 #include "player/prepare_playback.h"
@@ -35,23 +36,6 @@ uint32_t fail(PlayerFailure what, const char* reason) {
   player_stop();
   set_error(what, reason);
   return 0;
-}
-
-// One field of the playing block's stats. The render thread moves play_block on and then
-// renders the block that was playing, rewriting its stats with those of a block a whole ring
-// later. A reader that loaded play_block just before the move could see those: a song time a
-// third of a second ahead, then back. So a reading stands only when play_block is still the block
-// it was taken from; a moved play_block points at stats written long before, which stand.
-uint32_t playing_block_stat(std::atomic<uint32_t> BlockStats::*field) {
-  uint32_t block = player.play_block.load(std::memory_order_acquire);
-  for (;;) {
-    // Acquire: a value render_block wrote after the move brings the moved play_block with it.
-    const uint32_t value =
-        (player.block_stats[block % RING_BLOCKS].*field).load(std::memory_order_acquire);
-    const uint32_t now = player.play_block.load(std::memory_order_acquire);
-    if (now == block) return value;
-    block = now;
-  }
 }
 
 // The loaded song onwards: the ring pre-filled, the device started, the render thread.
@@ -106,6 +90,7 @@ uint32_t start_output() {
   player.header.length = RING_BYTES;
   wave_out_prepare(player.device, &player.header);
   for (uint32_t block = 0; block < RING_BLOCKS; ++block) render_block(player);
+  publish_heard(player, 0);
 
   player.stop_requested.store(0, std::memory_order_relaxed);
   if (wave_out_write(player.device, &player.header) != WAVE_OUT_OK)
@@ -166,15 +151,15 @@ int32_t player_set_volume(int32_t volume) {
 }
 
 uint32_t player_get_levels() {
-  return playing_block_stat(&BlockStats::levels);
+  return player.heard_levels.load(std::memory_order_relaxed);
 }
 
 uint32_t player_get_time() {
-  return playing_block_stat(&BlockStats::time_ms);
+  return player.heard_time_ms.load(std::memory_order_relaxed);
 }
 
 uint32_t player_get_position() {
-  return playing_block_stat(&BlockStats::position);
+  return player.heard_position.load(std::memory_order_relaxed);
 }
 
 uint32_t player_playing() {

@@ -66,7 +66,10 @@ void player_resume();
 // the new divisor. Survives player_stop and later player_play calls.
 int32_t player_set_volume(int32_t volume);
 
-// Mean |left| << 16 | mean |right| of the last rendered block; 0 when idle.
+// What is heard: the statistics of the block the device is playing out (not merely taken
+// into a buffer of its own), followed to within the render thread's 5 ms poll.
+
+// Mean |left| << 16 | mean |right| of the block now heard; 0 when idle.
 uint32_t player_get_levels();
 
 // Song time in ms at the end of the block now heard; 0 when idle.

@@ -15,11 +15,16 @@ struct WaveOutDevice;
 
 constexpr uint64_t NO_OUTPUT_END = UINT64_MAX;
 
-// Per-block statistics. Written by the rendering thread, read by the caller's thread.
+// Statistics kept of the blocks rendered last: enough for a ring and for what a device (a
+// sound server) may hold beyond it, so the block it is playing still has its entry.
+constexpr uint32_t STATS_BLOCKS = 128;
+static_assert(STATS_BLOCKS % RING_BLOCKS == 0 && STATS_BLOCKS > 2 * RING_BLOCKS);
+
+// One rendered block's statistics. Written and read by the rendering thread only.
 struct BlockStats {
-  std::atomic<uint32_t> levels;    // mean |left| << 16 | mean |right| of the block rendered last
-  std::atomic<uint32_t> time_ms;   // song time at the end of the block
-  std::atomic<uint32_t> position;  // order << 16 | row playing at the end of the block
+  uint32_t levels;    // mean |left| << 16 | mean |right| of the block itself
+  uint32_t time_ms;   // song time at the end of the block (the song's time while paused)
+  uint32_t position;  // order << 16 | row playing at the end of the block
 };
 
 struct PlayerState {
@@ -37,22 +42,31 @@ struct PlayerState {
   void* thread = nullptr;   // the render thread; null when none
   uint32_t next_block = 0;  // ring block render_block fills next
   int16_t ring_buffer[RING_FRAMES * 2] = {};
-  BlockStats block_stats[RING_BLOCKS] = {};
+  // Entry n % STATS_BLOCKS: output block n, the n-th block put into the ring since the start.
+  BlockStats block_stats[STATS_BLOCKS] = {};
   WaveHeader header{};          // the ring as handed to the device
   uint32_t position_query = 0;  // the device's play position in bytes, as last read
+  uint32_t played_query = 0;    // the device's played count in bytes, as last read
 
   // Where the song end is heard, kept by the rendering thread: output frames count every
   // block put into the ring (paused ones too), the song's frames only the unpaused ones.
   uint64_t output_frames = 0;                 // frames put into the ring since the start
   uint64_t end_output_frame = NO_OUTPUT_END;  // output frame of the song end, once song_ended
-  uint64_t device_frames = 0;                 // frames the device has played since the start
-  std::atomic<uint32_t> blocks_rendered{0};   // for observers: blocks rendered since the start
+  uint64_t device_frames = 0;                 // frames the device has taken since the start
+  uint64_t played_frames = 0;                 // frames the device has played out since the start
+  // Output frames the device is behind its own count: a stall of more than a ring lets it
+  // play blocks again that were not rendered anew, a ring's frames each time.
+  uint64_t replayed_frames = 0;
+  std::atomic<uint32_t> blocks_rendered{0};  // for observers: blocks rendered since the start
 
   // Words shared with the render thread.
   std::atomic<uint32_t> stop_requested{0};
   std::atomic<uint32_t> paused{0};
   std::atomic<int32_t> volume_divisor{0};  // 16 = unity; 0 only before the first play
-  std::atomic<uint32_t> play_block{0};     // statistics entry of the block now heard
+  // The statistics of the block the device is playing, copied there by the rendering thread.
+  std::atomic<uint32_t> heard_levels{0};
+  std::atomic<uint32_t> heard_time_ms{0};
+  std::atomic<uint32_t> heard_position{0};
   // The song ends here as at a no-loop end: output frames of song from the start. The caller
   // may move it while the song plays; the rendering thread reads it once a block.
   std::atomic<uint64_t> song_frame_limit{NO_OUTPUT_END};

@@ -19,9 +19,12 @@ void reset_song_end(PlayerState& player) {
   player.play.song_frames = 0;
   player.song_frame_limit.store(NO_OUTPUT_END, std::memory_order_relaxed);
   player.position_query = 0;
+  player.played_query = 0;
   player.output_frames = 0;
   player.end_output_frame = NO_OUTPUT_END;
   player.device_frames = 0;
+  player.played_frames = 0;
+  player.replayed_frames = 0;
   player.blocks_rendered.store(0, std::memory_order_relaxed);
 }
 
@@ -83,11 +86,10 @@ void unload_module(PlayerState& player) {
   player.heap = nullptr;
   if (!player.borrowed_heap) heap_destroy(heap);
   player.borrowed_heap = false;
-  player.play_block.store(0, std::memory_order_relaxed);
-  for (BlockStats& stats : player.block_stats) {
-    stats.levels.store(0, std::memory_order_relaxed);
-    stats.time_ms.store(0, std::memory_order_relaxed);
-  }
+  for (BlockStats& stats : player.block_stats) stats = BlockStats{};
+  player.heard_levels.store(0, std::memory_order_relaxed);
+  player.heard_time_ms.store(0, std::memory_order_relaxed);
+  player.heard_position.store(0, std::memory_order_relaxed);
   player.module = Module{};
   player.play.sequencer.song.module = &player.module;
 }

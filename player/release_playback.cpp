@@ -12,8 +12,6 @@ void silence_playback(PlayerState& player) {
     wave_out_reset(player.device);
     wave_out_unprepare(player.device, &player.header);
   }
-  if (player.heap)
-    for (BlockStats& stats : player.block_stats) stats.position.store(0, std::memory_order_relaxed);
   unload_module(player);
 }
 

@@ -6,7 +6,8 @@ struct PlayerState;
 
 // next_block := 0; the device (if any) is reset and unprepared, so it plays nothing and no
 // longer reads the ring; the heap (if any) is forgotten, then destroyed with all module data,
-// and play_block, the 16 statistics entries and the module name are cleared. The device stays
+// and the statistics (of every block, and those published of the block heard) and the module
+// name are cleared. The device stays
 // open: opening and closing it belongs to the caller's thread, since the audio system must
 // be started and stopped on one thread. Call with no render thread rendering: from the render
 // thread itself, or after it has been joined.

@@ -20,6 +20,7 @@ void render_block(PlayerState& player) {
   const bool ended_before = play.ended;
   const uint64_t song_frames_before = play.song_frames;
   const uint32_t k = player.next_block;
+  BlockStats& stats = player.block_stats[player.output_frames / BLOCK_FRAMES % STATS_BLOCKS];
   if (player.paused.load(std::memory_order_relaxed) == 0) {
     if (player.heap != nullptr) {
       play.end_frame = player.song_frame_limit.load(std::memory_order_relaxed);
@@ -28,20 +29,17 @@ void render_block(PlayerState& player) {
     } else {
       std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
     }
-    const Song& song = play.sequencer.song;
-    // Release: a reader that sees these new stats also sees play_block moved past this block.
-    player.block_stats[k].time_ms.store(song.elapsed_ms, std::memory_order_release);
-    const uint32_t position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
-                              (static_cast<uint32_t>(song.row) & POSITION_ROW_MASK);
-    player.block_stats[k].position.store(position, std::memory_order_release);
   } else {
     std::fill(std::begin(play.mix), std::end(play.mix), MixFrame{0.0f, 0.0f});
   }
-  const uint32_t levels =
-      convert_block(play.mix, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
-                    player.volume_divisor.load(std::memory_order_relaxed));
+  // Paused, the song stands still and so do its time and position.
+  const Song& song = play.sequencer.song;
+  stats.time_ms = song.elapsed_ms;
+  stats.position = (static_cast<uint32_t>(song.order) << POSITION_ORDER_SHIFT) |
+                   (static_cast<uint32_t>(song.row) & POSITION_ROW_MASK);
+  stats.levels = convert_block(play.mix, player.ring_buffer + OUTPUT_CHANNELS * BLOCK_FRAMES * k,
+                               player.volume_divisor.load(std::memory_order_relaxed));
   player.next_block = (k + 1) % RING_BLOCKS;
-  player.block_stats[player.next_block].levels.store(levels, std::memory_order_release);
 
   if (!ended_before && play.ended) {
     // The song ran unpaused through this block up to its end, so the end lies as far into the

@@ -8,9 +8,9 @@
 #include "player/player_state.h"
 
 // Renders ring block next_block (its frames at ring_buffer + 2 * BLOCK_FRAMES * next_block)
-// and moves next_block on. Unless paused, the song advances over the block and the block's
-// time and position entries are written; paused, the block is silent and the song stands
-// still. The levels of the block land in the entry of the block after it. Keeps the count of
+// and moves next_block on. Unless paused, the song advances over the block; paused, the block
+// is silent and the song stands still. The block's levels, and the song's time and position
+// at its end, go into its statistics entry (by output block, block_stats). Keeps the count of
 // output frames and, once the song has ended in this block, where in the output it ended.
 void render_block(PlayerState& player);
 

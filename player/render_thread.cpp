@@ -2,6 +2,7 @@
 
 #include "platform/thread.h"
 #include "platform/wave_out.h"
+#include "player/heard_block.h"
 #include "player/player_state.h"
 #include "player/release_playback.h"
 #include "player/render_block.h"
@@ -18,7 +19,7 @@ void track_device(PlayerState& player) {
 }
 
 bool end_heard(const PlayerState& player) {
-  return player.device_frames >= player.end_output_frame;
+  return heard_output_frame(player) >= player.end_output_frame;
 }
 
 }  // namespace
@@ -31,6 +32,7 @@ void render_thread_main(void* raw) {
     for (;;) {
       sleep_ms(POLL_MS);
       if (player.stop_requested.load(std::memory_order_acquire) != 0) return;
+      track_heard(player);
       if (end_heard(player)) {
         // Exactly one party tears down: whoever sets stop_requested first. A caller that got
         // there first joins this thread and releases everything itself.
@@ -42,11 +44,10 @@ void render_thread_main(void* raw) {
         }
         return;
       }
-      if (player.next_block == playing_block) break;
-      if (player.paused.load(std::memory_order_relaxed) == 0)
-        player.play_block.store(
-            (player.play_block.load(std::memory_order_relaxed) + 1) % RING_BLOCKS,
-            std::memory_order_relaxed);
+      if (player.next_block == playing_block) {
+        note_replayed_rings(player);
+        break;
+      }
       render_block(player);
     }
   }

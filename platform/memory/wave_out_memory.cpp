@@ -19,7 +19,8 @@ struct TestState {
   std::atomic<bool> open{false};
   std::atomic<bool> playing{false};
   std::atomic<uint32_t> position{0};
-  std::atomic<uint32_t> opens{0}, writes{0}, resets{0}, closes{0}, queries{0};
+  std::atomic<uint32_t> lag{0};
+  std::atomic<uint32_t> opens{0}, writes{0}, resets{0}, closes{0}, queries{0}, played_queries{0};
 };
 
 TestState state;
@@ -51,6 +52,14 @@ uint32_t test_position(WaveOutDevice*, uint32_t* bytes) {
   return WAVE_OUT_OK;
 }
 
+uint32_t test_played(WaveOutDevice*, uint32_t* bytes) {
+  state.played_queries.fetch_add(1);
+  const uint32_t position = state.position.fetch_add(0, std::memory_order_acq_rel);
+  const uint32_t lag = state.lag.load();
+  *bytes = position > lag ? position - lag : 0;
+  return WAVE_OUT_OK;
+}
+
 uint32_t test_reset(WaveOutDevice*) {
   state.playing.store(false);
   state.position.store(0);
@@ -71,8 +80,8 @@ uint32_t test_close(WaveOutDevice*) {
 }  // namespace
 
 const WaveOutBackend WAVE_OUT_MEMORY = {
-    "test",        test_open,  test_prepare,   test_write,
-    test_position, test_reset, test_unprepare, test_close,
+    "test",      test_open,  test_prepare,   test_write, test_position,
+    test_played, test_reset, test_unprepare, test_close,
 };
 
 void wave_out_memory_clear() {
@@ -80,11 +89,13 @@ void wave_out_memory_clear() {
   state.open.store(false);
   state.playing.store(false);
   state.position.store(0);
+  state.lag.store(0);
   state.opens.store(0);
   state.writes.store(0);
   state.resets.store(0);
   state.closes.store(0);
   state.queries.store(0);
+  state.played_queries.store(0);
 }
 
 void wave_out_memory_fail_open(bool fail) {
@@ -99,9 +110,13 @@ void wave_out_memory_advance(uint32_t bytes) {
   state.position.fetch_add(bytes, std::memory_order_acq_rel);
 }
 
+void wave_out_memory_set_lag(uint32_t bytes) {
+  state.lag.store(bytes);
+}
+
 WaveOutMemoryCounts wave_out_memory_counts() {
-  return {state.opens.load(), state.writes.load(), state.resets.load(), state.closes.load(),
-          state.queries.load()};
+  return {state.opens.load(),  state.writes.load(),  state.resets.load(),
+          state.closes.load(), state.queries.load(), state.played_queries.load()};
 }
 
 bool wave_out_memory_is_open() {

@@ -1,9 +1,14 @@
 // The wave-out device over SDL2's audio: SDL's callback copies from the looping buffer at
-// the play position and counts the bytes it hands over. Implements the whole WaveOutBackend;
-// leaves out device choice (always the default device) and every format but 48 kHz 16-bit
-// stereo, which SDL converts to whatever the hardware takes. SDL is loaded when a device is
-// first opened, so programs that never play (a WAV render, --info) do not map SDL and the
-// dozens of libraries it pulls in, which cost them milliseconds and megabytes.
+// the play position and counts the bytes it hands over. SDL's device is opened by the write,
+// with the buffer in place, and started at once: SDL plays silence from the moment a device
+// opens until it is started, and that silence would go out ahead of the first block. The
+// played count is the handed count less what SDL and the system behind it still hold, taken as
+// two callbacks' worth: the one just handed and the sound server's (or card's) own buffer, which
+// SDL asks to hold about one; SDL has no query for it. Its file and dummy drivers hold nothing.
+// Implements the whole WaveOutBackend; leaves out device choice (always the default device)
+// and every format but 48 kHz 16-bit stereo, which SDL converts to whatever the hardware takes. SDL
+// is loaded when a device is first opened, so programs that never play (a WAV render, --info) do
+// not map SDL and the dozens of libraries it pulls in, which cost them milliseconds and megabytes.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -16,10 +21,20 @@
 
 namespace {
 
-// Frames SDL asks for per callback: small, so the position moves in fine steps.
+// Frames SDL asks for per callback, and the buffering SDL asks the server for: small beside
+// the ring, so the position moves in fine steps and what is reported is what is heard.
 constexpr Uint16 CALLBACK_FRAMES = 512;
 
 constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
+
+// What SDL and the system hold beyond the callback's count, in callbacks' worth.
+constexpr uint32_t HELD_CALLBACKS = 2;
+
+// SDL's drivers that play nothing out, or write straight to a file: no buffer of their own.
+bool holds_nothing(const char* driver) {
+  return driver != nullptr &&
+         (std::strcmp(driver, "disk") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 // The SDL functions this backend calls, looked up once in the loaded library.
 struct SdlAudio {
@@ -30,6 +45,7 @@ struct SdlAudio {
   decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&::SDL_LockAudioDevice) LockAudioDevice;
   decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice;
+  decltype(&::SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
   bool loaded;
 };
 
@@ -50,7 +66,8 @@ SdlAudio load_sdl() {
                look_up(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
                look_up(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
                look_up(library, "SDL_LockAudioDevice", sdl.LockAudioDevice) &&
-               look_up(library, "SDL_UnlockAudioDevice", sdl.UnlockAudioDevice);
+               look_up(library, "SDL_UnlockAudioDevice", sdl.UnlockAudioDevice) &&
+               look_up(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver);
   return sdl;
 }
 
@@ -63,8 +80,11 @@ const SdlAudio& sdl_audio() {
 }  // namespace
 
 struct WaveOutDevice {
-  SDL_AudioDeviceID id = 0;
-  // Written while SDL's callback cannot run (device paused, under SDL's device lock).
+  SDL_AudioDeviceID id = 0;  // 0 until the write opens SDL's device
+  uint32_t held = 0;         // bytes SDL and the system hold beyond those counted as played
+  bool played_any = false;   // the handed count has passed `held`; only the played query uses it
+  // Written while SDL's callback cannot run: before the write opens SDL's device, or paused
+  // under its device lock.
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   bool playing = false;
@@ -105,21 +125,6 @@ uint32_t sdl_open(WaveOutDevice** out) {
     sdl.QuitSubSystem(SDL_INIT_AUDIO);
     return WAVE_OUT_ERROR;
   }
-  SDL_AudioSpec want{};
-  want.freq = OUTPUT_RATE;
-  want.format = AUDIO_S16SYS;
-  want.channels = OUTPUT_CHANNELS;
-  want.samples = CALLBACK_FRAMES;
-  want.callback = feed;
-  want.userdata = device;
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts, so the callback always sees our format.
-  device->id = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device->id == 0) {
-    delete device;
-    sdl.QuitSubSystem(SDL_INIT_AUDIO);
-    return WAVE_OUT_ERROR;
-  }
   *out = device;
   return WAVE_OUT_OK;
 }
@@ -129,14 +134,33 @@ uint32_t sdl_prepare(WaveOutDevice*, WaveHeader* header) {
                                                                             : WAVE_OUT_ERROR;
 }
 
+// Opens SDL's device on the buffer and starts it; one write per open device.
 uint32_t sdl_write(WaveOutDevice* device, WaveHeader* header) {
-  sdl_audio().LockAudioDevice(device->id);
+  if (device->id != 0) return WAVE_OUT_ERROR;
+  const SdlAudio& sdl = sdl_audio();
   device->data = static_cast<const uint8_t*>(header->data);
   device->length = header->length;
   device->bytes.store(0, std::memory_order_relaxed);
-  device->playing = true;
-  sdl_audio().UnlockAudioDevice(device->id);
-  sdl_audio().PauseAudioDevice(device->id, 0);
+  device->playing = true;  // before SDL's thread exists, which the open starts
+  SDL_AudioSpec want{};
+  want.freq = OUTPUT_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = OUTPUT_CHANNELS;
+  want.samples = CALLBACK_FRAMES;
+  want.callback = feed;
+  want.userdata = device;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts, so the callback always sees our format.
+  const SDL_AudioDeviceID id = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (id == 0) {
+    device->playing = false;
+    return WAVE_OUT_ERROR;
+  }
+  sdl.PauseAudioDevice(id, 0);  // at once: every buffer SDL plays paused is silence
+  device->id = id;
+  device->held = holds_nothing(sdl.GetCurrentAudioDriver())
+                     ? 0
+                     : HELD_CALLBACKS * CALLBACK_FRAMES * OUTPUT_FRAME_BYTES;
   return WAVE_OUT_OK;
 }
 
@@ -145,13 +169,26 @@ uint32_t sdl_position(WaveOutDevice* device, uint32_t* bytes) {
   return WAVE_OUT_OK;
 }
 
+uint32_t sdl_played(WaveOutDevice* device, uint32_t* bytes) {
+  const uint32_t handed = device->bytes.fetch_add(0, std::memory_order_acq_rel);
+  // Wrapping like the handed count, once that has first passed what is held.
+  if (handed >= device->held) device->played_any = true;
+  *bytes = device->played_any ? handed - device->held : 0;
+  return WAVE_OUT_OK;
+}
+
 uint32_t sdl_reset(WaveOutDevice* device) {
+  if (device->id == 0) {
+    device->bytes.store(0, std::memory_order_relaxed);
+    return WAVE_OUT_OK;
+  }
   sdl_audio().PauseAudioDevice(device->id, 1);
   sdl_audio().LockAudioDevice(device->id);
   device->playing = false;
   device->data = nullptr;
   device->length = 0;
   device->bytes.store(0, std::memory_order_relaxed);
+  device->played_any = false;
   sdl_audio().UnlockAudioDevice(device->id);
   return WAVE_OUT_OK;
 }
@@ -162,7 +199,7 @@ uint32_t sdl_unprepare(WaveOutDevice* device, WaveHeader*) {
 }
 
 uint32_t sdl_close(WaveOutDevice* device) {
-  sdl_audio().CloseAudioDevice(device->id);  // waits for SDL's audio thread to end
+  if (device->id != 0) sdl_audio().CloseAudioDevice(device->id);  // waits for SDL's thread
   delete device;
   sdl_audio().QuitSubSystem(SDL_INIT_AUDIO);
   return WAVE_OUT_OK;
@@ -171,5 +208,6 @@ uint32_t sdl_close(WaveOutDevice* device) {
 }  // namespace
 
 const WaveOutBackend WAVE_OUT_SDL = {
-    "sdl", sdl_open, sdl_prepare, sdl_write, sdl_position, sdl_reset, sdl_unprepare, sdl_close,
+    "sdl",      sdl_open,  sdl_prepare,   sdl_write, sdl_position,
+    sdl_played, sdl_reset, sdl_unprepare, sdl_close,
 };

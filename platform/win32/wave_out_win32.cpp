@@ -1,6 +1,7 @@
 // The wave-out device over the system's waveOut calls: the wave mapper opened without a
 // callback, the one looping buffer prepared with WHDR_BEGINLOOP | WHDR_ENDLOOP and an endless
-// loop count, the position asked for in bytes. Implements the whole WaveOutBackend.
+// loop count, the position asked for in bytes. Implements the whole WaveOutBackend; the system's
+// position is what has been played, so it serves both as the position and as the played count.
 #include "platform/wave_out.h"
 #include "platform/win32/win32_drivers.h"
 
@@ -92,5 +93,5 @@ uint32_t close(WaveOutDevice* device) {
 }  // namespace
 
 const WaveOutBackend WAVE_OUT_WIN32 = {
-    "win32", open, prepare, write, position, reset, unprepare, close,
+    "win32", open, prepare, write, position, position, reset, unprepare, close,
 };

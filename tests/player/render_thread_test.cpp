@@ -15,6 +15,11 @@ namespace {
 constexpr uint16_t LONG_ROWS = 16;  // 16 rows at speed 3: 46080 frames, nearly three rings
 constexpr uint16_t LONG_SPEED = 3;
 
+// Song time at the end of output block `block` of a song played from its start, unpaused.
+constexpr uint32_t time_after_block(uint64_t block) {
+  return static_cast<uint32_t>((block + 1) * BLOCK_FRAMES * 1000 / OUTPUT_RATE);
+}
+
 using PreFill = OnTestDevice;
 
 TEST_F(PreFill, RingIsFullAndNothingRendersUntilTheSecondBlock) {
@@ -28,15 +33,14 @@ TEST_F(PreFill, RingIsFullAndNothingRendersUntilTheSecondBlock) {
   wave_out_memory_set_position(BLOCK_BYTES - 4);
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS);
-  EXPECT_EQ(player().play_block.load(), 0u);
+  EXPECT_EQ(player_get_time(), time_after_block(0));
 
   // Into the second block: the first is rendered again, and becomes the one heard.
   wave_out_memory_set_position(BLOCK_BYTES);
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 1; }));
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS + 1);
-  EXPECT_EQ(player().play_block.load(), 1u);
-  // Entry 1 holds the time at the end of the pre-fill's second block: 2048 frames of song.
+  // The time at the end of the pre-fill's second block: 2048 frames of song.
   EXPECT_EQ(player_get_time(), 2048u * 1000 / 48000);
   EXPECT_NE(player_get_levels(), 0u);
 }
@@ -83,7 +87,7 @@ TEST_F(OnTestDevice, StallsAreMadeUpBlockByBlockAndSeenModuloTheRing) {
   const uint32_t queries = wave_out_memory_counts().queries;
   wave_out_memory_set_position(6 * BLOCK_BYTES);  // six blocks at once
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 6; }));
-  EXPECT_EQ(player().play_block.load(), 6u);
+  EXPECT_TRUE(wait_for([] { return player_get_time() == time_after_block(6); }));
   // Catching up renders back to back: one position query for all six blocks, not six.
   EXPECT_LE(wave_out_memory_counts().queries - queries, 3u);
 
@@ -92,46 +96,89 @@ TEST_F(OnTestDevice, StallsAreMadeUpBlockByBlockAndSeenModuloTheRing) {
   ASSERT_TRUE(wait_for([] { return blocks_rendered() == RING_BLOCKS + 9; }));
   let_thread_poll();
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS + 9);
-  EXPECT_EQ(player().play_block.load(), 9u);
+  // The device plays ring block 9 again as the pre-fill left it: song time of output block 9.
+  EXPECT_EQ(player_get_time(), time_after_block(9));
 }
 
+// Output blocks 16 and up are the ring's blocks 0 and up rendered again.
 TEST_F(OnTestDevice, PauseSilencesHoldsTheSongAndResumeContinuesIt) {
   ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED, 4)), 0u);
-  play_device_to(2 * BLOCK_FRAMES);  // blocks 0 and 1 rendered again, unpaused
-  const uint32_t time_before = player_get_time();
-  const uint32_t song_time_block_1 = player().block_stats[1].time_ms.load();
+  play_device_to(2 * BLOCK_FRAMES);  // output blocks 16 and 17 rendered, unpaused
+  const uint32_t song_time_at_pause = player().block_stats[17].time_ms;
 
   player_pause();
-  play_device_to(4 * BLOCK_FRAMES);  // blocks 2 and 3 rendered paused
-  EXPECT_EQ(player().play_block.load(), 2u);
-  EXPECT_EQ(player_get_time(), time_before);
+  play_device_to(4 * BLOCK_FRAMES);  // output blocks 18 and 19 rendered paused
   EXPECT_TRUE(block_silent(2));
   EXPECT_TRUE(block_silent(3));
-  EXPECT_EQ(player().block_stats[4].levels.load(), 0u);  // the silent block's level entry
+  EXPECT_EQ(player().block_stats[18].levels, 0u);
+  EXPECT_EQ(player().block_stats[19].time_ms, song_time_at_pause);
+  // What is heard is still the pre-filled song, whose time runs on until the silence is reached.
+  EXPECT_TRUE(wait_for([] { return player_get_time() == time_after_block(4); }));
 
   player_resume();
-  play_device_to(5 * BLOCK_FRAMES);  // block 4 rendered unpaused
-  EXPECT_EQ(player().play_block.load(), 3u);
+  play_device_to(5 * BLOCK_FRAMES);  // output block 20 rendered unpaused
   EXPECT_FALSE(block_silent(4));
-  // The song went on from where it stood: one block after block 1, 1024 frames later.
-  const uint32_t song_time_block_4 = player().block_stats[4].time_ms.load();
-  EXPECT_GE(song_time_block_4 - song_time_block_1, 21u);
-  EXPECT_LE(song_time_block_4 - song_time_block_1, 22u);
+  // The song went on from where it stood: 1024 frames after block 17.
+  const uint32_t song_time_block_20 = player().block_stats[20].time_ms;
+  EXPECT_GE(song_time_block_20 - song_time_at_pause, 21u);
+  EXPECT_LE(song_time_block_20 - song_time_at_pause, 22u);
+
+  // Once the device plays the paused blocks, the time stands still and the levels are 0.
+  play_device_to((RING_BLOCKS + 2) * BLOCK_FRAMES);
+  EXPECT_TRUE(wait_for([&] { return player_get_time() == song_time_at_pause; }));
+  EXPECT_EQ(player_get_levels(), 0u);
+  play_device_to((RING_BLOCKS + 4) * BLOCK_FRAMES);
+  EXPECT_TRUE(wait_for([&] { return player_get_time() == song_time_block_20; }));
+  EXPECT_NE(player_get_levels(), 0u);
+}
+
+// A device that holds what it has taken in buffers of its own (a sound server's): the time
+// and levels reported are those of the block it plays out, not of the one it takes from.
+TEST_F(OnTestDevice, TimeAndLevelsFollowWhatTheDeviceHasPlayedOut) {
+  ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED, 4)), 0u);
+  struct Case {
+    uint32_t lag_blocks;  // how far the played count trails the position
+    uint32_t position_blocks;
+  };
+  // A device's played count only moves on: the lag shrinks while the position grows.
+  const std::array<Case, 4> cases = {{{40, 45}, {10, 60}, {3, 70}, {0, 72}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lag_blocks);
+    wave_out_memory_set_lag(c.lag_blocks * BLOCK_BYTES);
+    play_device_to(uint64_t{c.position_blocks} * BLOCK_FRAMES);
+    const uint32_t heard = c.position_blocks - c.lag_blocks;
+    EXPECT_TRUE(wait_for([&] { return player_get_time() == time_after_block(heard); }))
+        << player_get_time();
+    EXPECT_EQ(player_get_levels(), player().block_stats[heard % STATS_BLOCKS].levels);
+  }
+}
+
+// The end of a no-loop song is where the device has played it out, not where it took it.
+TEST_F(OnTestDevice, NoLoopEndWaitsForTheDeviceToPlayTheSongOut) {
+  const uint64_t end = song_frames(LONG_ROWS, LONG_SPEED);
+  constexpr uint32_t LAG_BLOCKS = 4;
+  wave_out_memory_set_lag(LAG_BLOCKS * BLOCK_BYTES);
+  ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED), PLAY_NO_LOOP), 0u);
+  play_device_to(end + LAG_BLOCKS * BLOCK_FRAMES - 1);
+  let_thread_poll();
+  EXPECT_EQ(player_playing(), 1u);
+  play_device_to(end + LAG_BLOCKS * BLOCK_FRAMES);
+  ASSERT_TRUE(wait_for([] { return player_playing() == 0; }));
 }
 
 TEST_F(OnTestDevice, StartedPausedTheRingIsSilentUntilResumedAtTheFirstRow) {
   ASSERT_NE(play(tone_module(LONG_ROWS, LONG_SPEED), PLAY_PAUSED), 0u);
   for (uint32_t block = 0; block < RING_BLOCKS; ++block) EXPECT_TRUE(block_silent(block)) << block;
   play_device_to(2 * BLOCK_FRAMES);
-  EXPECT_EQ(player().play_block.load(), 0u);
+  let_thread_poll();
   EXPECT_EQ(player_get_time(), 0u);
   EXPECT_TRUE(block_silent(0));
 
   player_resume();
   play_device_to(3 * BLOCK_FRAMES);  // block 2: the song's first 1024 frames
   EXPECT_FALSE(block_silent(2));
-  EXPECT_EQ(player().block_stats[2].time_ms.load(), 1024u * 1000 / 48000);
-  EXPECT_EQ(player().block_stats[2].position.load(), 0u);  // order 0, row 0
+  EXPECT_EQ(player().block_stats[RING_BLOCKS + 2].time_ms, 1024u * 1000 / 48000);
+  EXPECT_EQ(player().block_stats[RING_BLOCKS + 2].position, 0u);  // order 0, row 0
 }
 
 TEST_F(OnTestDevice, VolumeChangesReachTheNextRenderedBlock) {
@@ -213,7 +260,7 @@ TEST_F(OnTestDevice, SecondPlayStopsTheFirstCompletelyBeforeStarting) {
   EXPECT_EQ(counts.closes, 1u);
   // A fresh start: the new ring is pre-filled and nothing more rendered yet.
   EXPECT_EQ(blocks_rendered(), RING_BLOCKS);
-  EXPECT_EQ(player().play_block.load(), 0u);
+  EXPECT_EQ(player_get_time(), time_after_block(0));
   EXPECT_EQ(player_playing(), 1u);
 }
 

@@ -15,6 +15,13 @@
 #include "tests/support/module_builders.h"
 #include "tests/support/temp_file.h"
 
+// SDL plays silence until its device is started, and its own thread starts with the open: the
+// start follows the open at once, but under ThreadSanitizer's slowed calls that thread can
+// still get its first (silent) buffer out before the start.
+#if defined(__SANITIZE_THREAD__)
+#define SDL_THREAD_MAY_BEAT_THE_START
+#endif
+
 namespace {
 
 class OnSdl : public ::testing::Test {
@@ -118,10 +125,13 @@ TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
   std::vector<int16_t> recorded(bytes.size() / sizeof(int16_t));
   std::memcpy(recorded.data(), bytes.data(), recorded.size() * sizeof(int16_t));
 
-  // The recording starts with the silence SDL writes before the ring starts playing.
+  // The device starts with the ring: no buffer of silence goes out ahead of the first block.
   const size_t song_start = first_sound(expected);
   const size_t recorded_start = first_sound(recorded);
   ASSERT_LT(song_start, expected.size());
+#ifndef SDL_THREAD_MAY_BEAT_THE_START
+  EXPECT_EQ(recorded_start, song_start) << "silence ahead of the song";
+#endif
   ASSERT_GE(recorded.size() - recorded_start, expected.size() - song_start)
       << "the recording stops before the song's end";
   for (size_t i = song_start; i < expected.size(); ++i)

@@ -84,7 +84,8 @@ int soak_offline(double hours, uint64_t part_frames) {
         ++blocks;
         const uint64_t rendered = blocks * BLOCK_FRAMES;
         if (player->play.song_frames != rendered ||
-            player->block_stats[block].time_ms.load() != rendered * MS_PER_SECOND / OUTPUT_RATE)
+            player->block_stats[(blocks - 1) % STATS_BLOCKS].time_ms !=
+                rendered * MS_PER_SECOND / OUTPUT_RATE)
           ++mismatches;
         offset = 0;
         left_in_block = BLOCK_FRAMES;
