@@ -1,7 +1,8 @@
 // The window backend over SDL2: one SDL window per dialog, whose own surface end_paint fills
-// from the window's canvas and puts on the screen. Implements every operation of
-// WindowBackend. Leaves out: window regions, owner windows, more than one display (the screen
-// is display 0) and the erasing of the background, which the dialog paints itself.
+// from the window's canvas and puts on the screen; on X11 small parts and scrolls go to the
+// server directly (sdl_x11_screen.h). Implements every operation of WindowBackend. Leaves out:
+// window regions, owner windows, more than one display (the screen is display 0) and the erasing of
+// the background, which the dialog paints itself.
 #include <SDL.h>
 
 #include <algorithm>
@@ -113,7 +114,8 @@ void sdl_topmost_changed(Window& window) {
 
 // A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
 // window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
-// GL driver or driver threads behind it. Only the part that changed is converted and sent.
+// GL driver or driver threads behind it. Only the part that changed is converted and sent, and
+// on X11 a small part (a scroll's new row) is sent straight from the canvas.
 void sdl_present(Window& window, const Rect& part) {
   const Canvas& surface = window.surface;
   X11Screen* x11 = window.native->x11;
