@@ -349,8 +349,11 @@ bool scroll_paint(Window* window, const Rect& part, int32_t dy) {
     }
   }
   if (!rect_empty(intersect(window->stale, part))) return false;
+  const Rect clip = surface.clip;
+  surface.clip = intersect(clip, part);  // what leaves the part goes nowhere
   bit_blt(surface, part.left, part.top + dy, rect_width(part), rect_height(part), surface,
           part.left, part.top);
+  surface.clip = clip;
   return true;
 }
 
