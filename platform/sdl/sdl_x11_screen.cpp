@@ -25,7 +25,8 @@ constexpr int TRUE_COLOUR_DEPTH = 24;
 constexpr int BITS_PER_WORD = 32;
 
 // The values SDL's own surface would send for our pixels are the words themselves: a direct or
-// true colour visual of 24 bits with the masks of 0x00RRGGBB (Xvfb's default is DirectColor).
+// true colour visual of 24 bits with the masks of 0x00RRGGBB (on Xvfb the window gets a direct
+// colour one).
 bool pixels_are_ours(const XWindowAttributes& attributes) {
   const Visual* visual = attributes.visual;
   return visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor) &&
