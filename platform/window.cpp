@@ -54,6 +54,18 @@ bool rect_empty(const Rect& rect) {
   return rect.right <= rect.left || rect.bottom <= rect.top;
 }
 
+bool same_rect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The smallest rectangle that holds both; an empty one adds nothing.
+Rect union_of(const Rect& a, const Rect& b) {
+  if (rect_empty(a)) return b;
+  if (rect_empty(b)) return a;
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 Rect client_area(const Window& window) {
   return Rect{0, 0, rect_width(window.rect), rect_height(window.rect)};
 }
@@ -62,11 +74,7 @@ Rect client_area(const Window& window) {
 void add_update(Window& window, const Rect& part) {
   const Rect inside = intersect(part, client_area(window));
   if (rect_empty(inside)) return;
-  const Rect& u = window.update;
-  window.update = rect_empty(u)
-                      ? inside
-                      : Rect{std::min(u.left, inside.left), std::min(u.top, inside.top),
-                             std::max(u.right, inside.right), std::max(u.bottom, inside.bottom)};
+  window.update = union_of(window.update, inside);
   window.paint_pending = true;
   if (const SystemDialog* system = window.backend->system_dialog)
     system->invalidate(window, inside);
@@ -321,7 +329,37 @@ Canvas* begin_paint(Window* window) {
   return &window->surface;
 }
 
+bool scroll_paint(Window* window, const Rect& part, int32_t dy) {
+  Canvas& surface = window->surface;
+  // The screen can move only a paint that lies inside the moved part, with the surface clipped
+  // to all of it: then the rows that moved span the paint's width, and what is left to draw and
+  // show is one band at its top or bottom.
+  const Rect painting = window->painting;
+  if (dy != 0 && same_rect(intersect(painting, part), painting) &&
+      same_rect(drawable_area(surface), painting)) {
+    const Rect to =
+        intersect(painting, Rect{part.left, part.top + dy, part.right, part.bottom + dy});
+    if (!rect_empty(to) && window->backend->scroll(*window, to, dy)) {
+      // The surface's pixels stay where they were: moving them too would cost as much as the
+      // copy the screen saved, and no one reads them before a paint draws them anew.
+      window->stale = union_of(window->stale, to);
+      window->painting = dy > 0 ? Rect{painting.left, painting.top, painting.right, to.top}
+                                : Rect{painting.left, to.bottom, painting.right, painting.bottom};
+      return true;
+    }
+  }
+  if (!rect_empty(intersect(window->stale, part))) return false;
+  const Rect clip = surface.clip;
+  surface.clip = intersect(clip, part);  // what leaves the part goes nowhere
+  bit_blt(surface, part.left, part.top + dy, rect_width(part), rect_height(part), surface,
+          part.left, part.top);
+  surface.clip = clip;
+  return true;
+}
+
 void end_paint(Window* window) {
+  // A paint draws all of its part: what it covers is fresh.
+  if (same_rect(intersect(window->stale, window->painting), window->stale)) window->stale = Rect{};
   window->surface.clip = Rect{0, 0, window->surface.width, window->surface.height};
   window->backend->present(*window, window->painting);
 }

@@ -171,6 +171,15 @@ void release_dc(Window* window, Canvas* dc);
 Canvas* begin_paint(Window* window);
 void end_paint(Window* window);
 
+// ScrollDC during a paint: moves the picture of `part` (client coordinates) `dy` rows down (up
+// when negative), within the paint's clip; what leaves `part` is dropped. True when it moved:
+// the caller then draws only the rows of the clip that nothing moved into. False when there was
+// no picture to move, and the caller draws all of the clip. Where the system can move the
+// window's own pixels on the screen it does that instead of moving the surface's, and end_paint
+// then shows only the rows drawn: a scroll costs a copy on the screen's side, not the whole part
+// copied and sent again.
+bool scroll_paint(Window* window, const Rect& part, int32_t dy);
+
 // BitBlt(destination, x, y, width, height, source, source_x, source_y, SRCCOPY): copies the
 // pixels, clipped to both surfaces and to the destination's clip rectangle (the source's clip
 // does not matter). The source may be the destination itself, overlapping: its pixels scroll.

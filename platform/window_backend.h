@@ -24,6 +24,9 @@ struct Window {
   bool paint_pending = false;
   Rect update{};    // the part of the client area waiting for the paint; empty when none
   Rect painting{};  // the part begin_paint took, which end_paint shows
+  // Where the surface was left behind when the screen moved its pixels: the surface holds there
+  // what nothing shows again until a paint draws it anew. Empty when none.
+  Rect stale{};
   // The last press, for telling a double-click: its message (0 after a double-click, so that
   // a third press starts anew), when, and where on the screen.
   uint32_t last_press = 0;
@@ -54,6 +57,11 @@ inline intptr_t point_lparam(int32_t x, int32_t y) {
 
 constexpr uint32_t WAIT_FOREVER = UINT32_MAX;
 
+// A backend that cannot move what the screen shows: the whole paint is shown instead.
+inline bool no_screen_scroll(Window&, const Rect&, int32_t) {
+  return false;
+}
+
 // A system whose own dialog manager runs the modal loop (Windows): the backend makes the window
 // from the template and hands every message to send_message; the shared loop, its timers and
 // its paint requests are then the system's.
@@ -83,6 +91,11 @@ struct WindowBackend {
   // Shows `part` of window.surface (client coordinates, inside the surface); the rest of the
   // window shows what it showed before.
   void (*present)(Window& window, const Rect& part);
+  // Moves what the screen shows of the window by `dy` rows into `to` (client coordinates,
+  // inside the surface): the rows come from `to` moved by -dy, which the screen showed as the
+  // surface holds them before its own move. False when the screen cannot move them now; the
+  // caller then shows `to` from the surface as any paint.
+  bool (*scroll)(Window& window, const Rect& to, int32_t dy) = no_screen_scroll;
   void (*screen_size)(int32_t* width, int32_t* height);
   void (*cursor_pos)(Point* point);
   void (*capture)(Window& window, bool on);

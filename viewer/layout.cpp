@@ -177,16 +177,17 @@ void window_paint(Viewer& viewer, Window* window) {
                       process.text_font,
                       state.back_dc.text_color,
                       state.text_rect};
-  // A scroll tick moves the text a pixel: the area's pixels move with it (the text is drawn at
-  // whole pixels, so a moved picture is the picture drawn moved), and only the rows that come
-  // into view are drawn. The fixed parts copied above would have overwritten the old picture.
+  // A scroll tick moves the text a pixel: the area's pixels move with it, on the screen too
+  // where it can (the text is drawn at whole pixels, so a moved picture is the picture drawn
+  // moved), and only the rows that come into view are drawn and shown. The fixed parts copied
+  // above would have overwritten the old picture.
   if (!beyond && scrolls_from(state.shown, now, area)) {
     const int32_t move = now.rect.top - state.shown.rect.top;
-    bit_blt(*paint, area.left, area.top + move, area.right - area.left, area.bottom - area.top,
-            *paint, area.left, area.top);
-    if (move < 0) {
+    // With nothing to move, the paint's whole part is drawn below.
+    const bool moved = scroll_paint(window, area, move);
+    if (moved && move < 0) {
       intersect_clip_rect(*paint, area.left, area.bottom + move, area.right, area.bottom);
-    } else {
+    } else if (moved) {
       intersect_clip_rect(*paint, area.left, area.top, area.right, area.top + move);
     }
   }

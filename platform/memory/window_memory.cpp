@@ -40,7 +40,8 @@ struct TestSystem {
   bool control = false;
   std::string clipboard;
   void (*on_move)(const Window* window) = nullptr;
-  uint32_t wakes = 0;  // waits that ended with time passed and no event
+  uint32_t wakes = 0;           // waits that ended with time passed and no event
+  bool screen_scrolls = false;  // whether the screen moves its own pixels
 };
 
 TestSystem test_system;
@@ -76,6 +77,17 @@ void test_present(Window& window, const Rect& part) {
           window.surface, part.left, part.top);
   ++window.native->presents;
   window.native->last_present = part;
+}
+
+// The screen moves what it shows, as an X server copies a window's area within the window.
+bool test_scroll(Window& window, const Rect& to, int32_t dy) {
+  Canvas& screen = window.native->screen;
+  if (!test_system.screen_scrolls || screen.width != window.surface.width ||
+      screen.height != window.surface.height)
+    return false;
+  bit_blt(screen, to.left, to.top, to.right - to.left, to.bottom - to.top, screen, to.left,
+          to.top - dy);
+  return true;
 }
 
 void test_screen_size(int32_t* width, int32_t* height) {
@@ -149,6 +161,7 @@ const WindowBackend WINDOW_MEMORY = {
     .rect_changed = test_rect_changed,
     .topmost_changed = test_nothing,
     .present = test_present,
+    .scroll = test_scroll,
     .screen_size = test_screen_size,
     .cursor_pos = test_cursor_pos,
     .capture = test_capture,
@@ -165,6 +178,10 @@ void window_memory_clear() {
 void window_memory_set_screen(int32_t width, int32_t height) {
   test_system.screen_width = width;
   test_system.screen_height = height;
+}
+
+void window_memory_set_screen_scrolls(bool on) {
+  test_system.screen_scrolls = on;
 }
 
 void window_memory_set_cursor(Point screen) {

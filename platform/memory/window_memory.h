@@ -9,9 +9,13 @@
 #include "platform/window.h"
 #include "platform/window_timers.h"
 
-// Forgets everything: a 1024 x 768 screen, the mouse at (0, 0), the clock at 0, no script.
+// Forgets everything: a 1024 x 768 screen that does not scroll, the mouse at (0, 0), the clock at
+// 0, no script.
 void window_memory_clear();
 void window_memory_set_screen(int32_t width, int32_t height);
+// Whether the screen moves a window's pixels itself when a paint scrolls them (off at first:
+// every paint's part is then shown from the surface).
+void window_memory_set_screen_scrolls(bool on);
 void window_memory_set_cursor(Point screen);
 
 // The script of dialog_box's loop, played in order. A key or a system message (WM_CLOSE):

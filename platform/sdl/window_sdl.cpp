@@ -1,7 +1,8 @@
 // The window backend over SDL2: one SDL window per dialog, whose own surface end_paint fills
-// from the window's canvas and puts on the screen. Implements every operation of
-// WindowBackend. Leaves out: window regions, owner windows, more than one display (the screen
-// is display 0) and the erasing of the background, which the dialog paints itself.
+// from the window's canvas and puts on the screen; on X11 small parts and scrolls go to the
+// server directly (sdl_x11_screen.h). Implements every operation of WindowBackend. Leaves out:
+// window regions, owner windows, more than one display (the screen is display 0) and the erasing of
+// the background, which the dialog paints itself.
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_x11_pointer.h"
+#include "platform/sdl/sdl_x11_screen.h"
 #include "platform/window_backend.h"
 
 struct NativeWindow {
   SDL_Window* window = nullptr;
+  X11Screen* x11 = nullptr;  // on X11: moves and small parts go to the server directly
 };
 
 namespace {
@@ -26,6 +29,10 @@ void* x11_display = nullptr;
 constexpr uint32_t ICON_BITS_PER_PIXEL = 32;
 constexpr Uint32 ICON_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 constexpr Uint32 SURFACE_FORMAT = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB, as Canvas holds pixels
+// A part up to this size costs less sent through the X connection, copied once, than put
+// through SDL's shared memory, copied there first, with the round trip that waits for the
+// server to have read it: a scroll's new rows are a few KiB, a whole text area 750 KiB.
+constexpr size_t X11_PUT_MAX_BYTES = size_t{64} << 10;
 
 // The icon the window carries: the program's group icon item.
 void set_window_icon(SDL_Window* window, ModuleHandle module) {
@@ -66,6 +73,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
     return false;
   }
   set_window_icon(native->window, module);
+  native->x11 = x11_screen_open(native->window);
   x11_display = x11_display_of(native->window);
   // On X11 the pointer's motion comes from the X events themselves (see translate).
   x11_deliver_system_events(x11_display != nullptr);
@@ -76,6 +84,7 @@ bool sdl_create(Window& window, ModuleHandle module, std::string& error) {
 void sdl_destroy(Window& window) {
   NativeWindow* native = window.native;
   if (!native) return;
+  x11_screen_close(native->x11);
   SDL_DestroyWindow(native->window);
   delete native;
   window.native = nullptr;
@@ -105,13 +114,30 @@ void sdl_topmost_changed(Window& window) {
 
 // A 560 x 430 copy dozens of times a second needs no graphics card: the pixels go into the
 // window's own surface, which SDL puts on the screen (shared memory on X11), with no renderer,
-// GL driver or driver threads behind it. Only the part that changed is converted and sent.
+// GL driver or driver threads behind it. Only the part that changed is converted and sent, and
+// on X11 a small part (a scroll's new row) is sent straight from the canvas.
 void sdl_present(Window& window, const Rect& part) {
   const Canvas& surface = window.surface;
-  SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
-  if (!screen || surface.width <= 0 || surface.height <= 0) return;
+  X11Screen* x11 = window.native->x11;
   const int left = std::max(part.left, 0);
   const int top = std::max(part.top, 0);
+  if (x11) {
+    const int width = std::min(part.right, surface.width) - left;
+    const int height = std::min(part.bottom, surface.height) - top;
+    if (width <= 0 || height <= 0) {
+      x11_screen_flush(x11);  // a scroll may have queued its move alone
+      return;
+    }
+    if (static_cast<size_t>(width) * static_cast<size_t>(height) * sizeof(uint32_t) <=
+        X11_PUT_MAX_BYTES) {
+      x11_screen_put(x11, surface.pixels.data(), surface.width, surface.height, left, top, width,
+                     height);
+      x11_screen_flush(x11);
+      return;
+    }
+  }
+  SDL_Surface* screen = SDL_GetWindowSurface(window.native->window);
+  if (!screen || surface.width <= 0 || surface.height <= 0) return;
   const int width = std::min({part.right, surface.width, screen->w}) - left;
   const int height = std::min({part.bottom, surface.height, screen->h}) - top;
   if (width <= 0 || height <= 0) return;
@@ -125,6 +151,14 @@ void sdl_present(Window& window, const Rect& part) {
   if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
   const SDL_Rect changed{left, top, width, height};
   SDL_UpdateWindowSurfaceRects(window.native->window, &changed, 1);
+}
+
+// On X11, while all of the window shows, the server moves the rows within the window itself.
+bool sdl_scroll(Window& window, const Rect& to, int32_t dy) {
+  X11Screen* x11 = window.native->x11;
+  if (!x11 || !x11_screen_all_shown(x11)) return false;
+  x11_screen_move(x11, to.left, to.top, to.right - to.left, to.bottom - to.top, dy);
+  return true;
 }
 
 void sdl_screen_size(int32_t* width, int32_t* height) {
@@ -278,6 +312,13 @@ bool sdl_wait_event(Window& window, uint32_t timeout_ms, WindowEvent* event) {
   }
   if (!got) return false;
   *event = WindowEvent{};
+  if (sdl.type == SDL_SYSWMEVENT && window.native->x11 &&
+      x11_screen_event(window.native->x11, sdl.syswm.msg)) {
+    // Part of the window went out of sight: moves since then may have copied pixels that were
+    // not there.
+    event->message = WM_PAINT;
+    return true;
+  }
   return translate(sdl, event);
 }
 
@@ -292,6 +333,7 @@ const WindowBackend WINDOW_SDL = {
     .rect_changed = sdl_rect_changed,
     .topmost_changed = sdl_topmost_changed,
     .present = sdl_present,
+    .scroll = sdl_scroll,
     .screen_size = sdl_screen_size,
     .cursor_pos = sdl_cursor_pos,
     .capture = sdl_capture,

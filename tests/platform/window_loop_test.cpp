@@ -2,7 +2,9 @@
 // with which results, and how timers and paints are paced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/drivers.h"
@@ -291,6 +293,67 @@ TEST_F(WindowLoopTest, WindowCallsActOnTheRecord) {
   release_capture();
   EXPECT_FALSE(window_memory_captured(window));
   window_memory_close(window);
+}
+
+// A one-pixel-wide window of six rows 1..6, shown; rows 1 to 4 scroll by `dy` in a paint of
+// `update`: what scroll_paint answers, what the paint shows and what the screen then holds,
+// after the caller drew 99 into the rows that came into view (all of the paint when nothing
+// moved).
+struct ScrollStep {
+  bool screen_scrolls;
+  Rect update;
+  int32_t dy;
+  bool moved;
+  Rect shown;
+  std::vector<uint32_t> screen;
+};
+
+void expect_scroll_steps(std::initializer_list<ScrollStep> steps) {
+  window_memory_clear();
+  Window* window = window_memory_open(recording_proc, 1, 6);
+  Canvas* surface = begin_paint(window);
+  for (uint32_t y = 0; y < 6; ++y) surface->pixels[y] = y + 1;
+  end_paint(window);
+  const Rect part{0, 1, 1, 5};
+  int step_number = 0;
+  for (const ScrollStep& step : steps) {
+    SCOPED_TRACE(++step_number);
+    window_memory_set_screen_scrolls(step.screen_scrolls);
+    invalidate_rect(window, &step.update, false);
+    Canvas* paint = begin_paint(window);
+    const bool moved = scroll_paint(window, part, step.dy);
+    EXPECT_EQ(moved, step.moved);
+    const Rect drawn = !moved        ? paint->clip
+                       : step.dy < 0 ? Rect{0, part.bottom + step.dy, 1, part.bottom}
+                                     : Rect{0, part.top, 1, part.top + step.dy};
+    for (int32_t y = std::max(drawn.top, paint->clip.top);
+         y < std::min(drawn.bottom, paint->clip.bottom); ++y)
+      paint->pixels[static_cast<size_t>(y)] = 99;
+    end_paint(window);
+    const Rect shown = window_memory_last_present(window);
+    EXPECT_EQ(shown.top, step.shown.top);
+    EXPECT_EQ(shown.bottom, step.shown.bottom);
+    EXPECT_EQ(window_memory_screen(window).pixels, step.screen);
+  }
+  window_memory_close(window);
+}
+
+TEST(ScrollPaint, TheScreenMovesWhatItCanAndThePaintShowsTheRest) {
+  const Rect part{0, 1, 1, 5};
+  const Rect beyond{0, 0, 1, 5};
+  // Up a row, the screen moving the pixels: only the new bottom row is sent.
+  expect_scroll_steps({{true, part, -1, true, {0, 4, 1, 5}, {1, 3, 4, 5, 99, 6}}});
+  // Down a row.
+  expect_scroll_steps({{true, part, +1, true, {0, 1, 1, 2}, {1, 99, 2, 3, 4, 6}}});
+  // A screen that moves nothing: the surface moves, and all of the paint is sent.
+  expect_scroll_steps({{false, part, -1, true, {0, 1, 1, 5}, {1, 3, 4, 5, 99, 6}}});
+  // A paint beyond the part: the screen is not asked, and row 0 keeps its pixels.
+  expect_scroll_steps({{true, beyond, -1, true, {0, 0, 1, 5}, {1, 3, 4, 5, 99, 6}}});
+  // The screen moved the pixels, then cannot: the surface, left behind, has nothing to move,
+  // and the caller draws all of the paint; after that the surface is whole again.
+  expect_scroll_steps({{true, part, -1, true, {0, 4, 1, 5}, {1, 3, 4, 5, 99, 6}},
+                       {false, part, -1, false, {0, 1, 1, 5}, {1, 99, 99, 99, 99, 6}},
+                       {false, part, -1, true, {0, 1, 1, 5}, {1, 99, 99, 99, 99, 6}}});
 }
 
 TEST(BitBlt, CopiesThePartInsideBothSurfaces) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/viewer/viewer_fixture.h"
 
@@ -94,6 +96,49 @@ TEST_F(ScrollingTest, ATickRepaintsOnlyWhatTheMoveChanged) {
   ticks(1);
   EXPECT_EQ(text_rect().top, 4);
   EXPECT_TRUE(window_memory_paint_pending(window_));
+}
+
+// Where the screen moves the window's own pixels, a tick inside the text sends only the row
+// that comes into view, and the screen shows what a paint of the whole window would: after many
+// such ticks, across both turns, and after the screen stopped moving pixels (another window
+// over ours) while the surface was still behind it.
+TEST_F(ScrollingTest, WhereTheScreenMovesItsPixelsATickSendsOnlyTheNewRow) {
+  window_memory_set_screen_scrolls(true);
+  std::string text;  // 40 lines, each its own, 520 px: longer than the area
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + " \xB3 p g \xDB \xDC \xB1\r\n";
+  open(text);
+  message(WM_PAINT);
+  struct Case {
+    int moving_ticks;   // more ticks, each painted, the screen moving pixels
+    int still_ticks;    // then more, the screen moving none
+    Rect last_present;  // what the last tick's paint sent
+  };
+  const Case cases[] = {
+      {30, 0, {1, 387, 559, 388}},        // rising in (top 360): the bottom row
+      {300, 0, {1, 387, 559, 388}},       // inside (top 60)
+      {538 + 28, 0, {1, 42, 559, 43}},    // turned at top -478, sinking (bottom 70): the top row
+      {100, 100, {1, 42, 559, 270}},      // stopped moving pixels at bottom 170: all it covers
+      {100, 0, {1, 42, 559, 43}},         // moving again (bottom 370)
+      {538 + 50, 0, {1, 387, 559, 388}},  // turned at top 388, rising in again (top 338)
+  };
+  for (const Case& c : cases) {
+    for (const bool moving : {true, false}) {
+      window_memory_set_screen_scrolls(moving);
+      for (int i = 0; i < (moving ? c.moving_ticks : c.still_ticks); ++i) {
+        ticks(1);
+        if (window_memory_paint_pending(window_)) message(WM_PAINT);
+      }
+    }
+    const Rect sent = window_memory_last_present(window_);
+    EXPECT_EQ(sent.left, c.last_present.left) << c.moving_ticks;
+    EXPECT_EQ(sent.top, c.last_present.top) << c.moving_ticks;
+    EXPECT_EQ(sent.right, c.last_present.right) << c.moving_ticks;
+    EXPECT_EQ(sent.bottom, c.last_present.bottom) << c.moving_ticks;
+    const std::vector<uint32_t> screen = window_memory_screen(window_).pixels;
+    invalidate_rect(window_, nullptr, false);
+    message(WM_PAINT);
+    EXPECT_EQ(screen, window_memory_screen(window_).pixels) << c.moving_ticks;
+  }
 }
 
 TEST_F(ScrollingTest, ALongTextTakesTwiceAreaPlusHeightTicksPerCycle) {

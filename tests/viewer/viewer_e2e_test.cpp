@@ -253,6 +253,63 @@ TEST_F(ViewerEndToEnd, TheTextRisesAndSinksWithoutATrail) {
   EXPECT_EQ(desktop->finish(viewer).code, 0);
 }
 
+// While another window covers part of the viewer's, the pixels under it are not on the screen
+// to be moved: everywhere else the picture stays what a fresh paint shows, and once the other
+// window is gone the whole area is again.
+TEST_F(ViewerEndToEnd, AWindowOverPartOfItWhileItScrollsLeavesNoWrongPixels) {
+  constexpr char COVER[] = "/usr/bin/xmessage";
+  if (access(COVER, X_OK) != 0) GTEST_SKIP() << "xmessage is not installed (scripts/install-deps)";
+  // Lines that differ from each other, with blocks where text_top looks (column 280).
+  std::string text;
+  for (int i = 0; i < 40; ++i) {
+    text += "line " + std::to_string(i) + " \xB3 p g \xDC \xB1 " + std::string(22, '\xC4') +
+            std::string(8, '\xDB') + " " + std::to_string(i * 7) + " \xB2\xB0\r\n";
+  }
+  const std::string file = write_text(folder_, "lines.nfo", text);
+  const pid_t viewer = start({file}, "/");
+  const std::string window = desktop->find_window(TITLE);
+  ASSERT_NE(window, "");
+  // Quickly up at 5 ms a pixel, then back at 25 ms for the rest, so that the text's top edge,
+  // which tells where it stands, is still in sight when it pauses above the other window.
+  const auto top_below = [&](int32_t limit) {
+    return wait_for([&] {
+      const int32_t top = text_top(desktop->screenshot(), LEFT, TOP);
+      return top > 0 && top < limit;
+    });
+  };
+  keys(window, "plus plus plus plus");
+  ASSERT_TRUE(top_below(250));
+  keys(window, "minus minus minus minus");
+  ASSERT_TRUE(top_below(125));
+  // Over the window's left half, rows 131 to about 255, off column 280.
+  const pid_t cover = desktop->start({COVER, "-geometry", "200x120+300+300", "cover"}, "/");
+  started_.push_back(cover);
+  ASSERT_NE(desktop->find_window("xmessage"), "");
+  const int32_t covered_at = text_top(desktop->screenshot(), LEFT, TOP);
+  ASSERT_TRUE(top_below(covered_at - 20));
+  keys(window, "p");
+  const Screenshot shot = desktop->screenshot();
+  const int32_t top = text_top(shot, LEFT, TOP);
+  ASSERT_GT(top, 0);
+  const std::vector<uint32_t> fresh = fresh_text_area(file, top, -1);
+  const std::vector<uint32_t> shown = shown_text_area(shot);
+  ASSERT_EQ(shown.size(), fresh.size());
+  size_t wrong = 0;
+  for (int32_t y = 42; y < 388; ++y) {
+    for (int32_t x = 1; x < 559; ++x) {
+      const bool under_cover = x >= 60 && x < 290 && y >= 125 && y < 270;
+      const size_t i = static_cast<size_t>(y - 42) * 558 + static_cast<size_t>(x - 1);
+      if (!under_cover && shown[i] != fresh[i]) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0u) << "pixels beside the other window, top " << top;
+  desktop->kill_program(cover);
+  started_.pop_back();
+  EXPECT_TRUE(wait_for([&] { return shown_text_area(desktop->screenshot()) == fresh; }));
+  keys(window, "x");
+  EXPECT_EQ(desktop->finish(viewer).code, 0);
+}
+
 TEST_F(ViewerEndToEnd, TheFileTruncatedOrOverwrittenWhileItScrollsChangesNothing) {
   const std::string file = write_text(folder_, "blocks.nfo", block_lines(40, 80));
   const pid_t viewer = start({file}, "/");
