@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "module/sample_decoding.h"
 #include "module/xm_layout.h"
+#include "platform/heap.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -31,6 +33,8 @@ constexpr size_t PACKED_SIZE_OFFSET = 7;
 
 // A cell byte with this bit set is a mask saying which of the five fields follow.
 constexpr size_t CELL_FIELDS = sizeof(Cell);
+// Cells made room for before decoding: a real pattern's, mostly; a longer one grows.
+constexpr uint32_t FIRST_CELL_RESERVE = 64 * 32;
 
 // Instrument header: the part every instrument has, and the part only one with samples has.
 constexpr int32_t INSTRUMENT_FIRST_BYTES = 33;
@@ -99,13 +103,15 @@ struct CountedSource {
   }
 };
 
-// The cells past the data's end stay as allocated: empty, as reading nothing would make them.
-// Stopping there keeps a short file with a pattern of many rows from costing a read per byte
-// it does not have.
-void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, Source& source) {
+// Decoding stops where the data end: every cell after holds nothing, as reading nothing would
+// make it. So a short file with a pattern of many rows costs neither a read per byte it does
+// not have nor the memory of cells it does not hold. Returns the cells decoded (the last one
+// perhaps in part).
+std::vector<Cell> decode_cells(uint32_t cell_count, uint16_t instrument_count, Source& source) {
+  std::vector<Cell> cells;
+  cells.reserve(std::min(cell_count, FIRST_CELL_RESERVE));
   CountedSource counted{source};
-  for (uint32_t i = 0; i < cell_count && counted.missing == 0; ++i) {
-    Cell& cell = cells[i];
+  while (cells.size() < cell_count && counted.missing == 0) {
     uint8_t fields[CELL_FIELDS] = {};
     const uint8_t first = counted.byte();
     if (first & XM_CELL_MASK) {
@@ -115,9 +121,26 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
       fields[0] = first;
       counted.bytes(fields + 1, CELL_FIELDS - 1);
     }
-    cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    Cell cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
     if (cell.instrument > instrument_count) cell.instrument = 0;
+    cells.push_back(cell);
   }
+  return cells;
+}
+
+// The pattern's cells from the heap: those stored, the rest counted against the heap's ceiling
+// as if they were, so a module is refused for its claims alike however much it holds.
+uint32_t store_cells(Pattern& pattern, const std::vector<Cell>& stored, uint32_t cell_count,
+                     Heap* heap, LoadError* error) {
+  const size_t stored_bytes = stored.size() * sizeof(Cell);
+  if (!heap_reserve(heap, (size_t{cell_count} - stored.size()) * sizeof(Cell)))
+    return fail(error, "out of memory");
+  auto* cells = static_cast<Cell*>(player_alloc(heap, stored_bytes));
+  if (!cells) return fail(error, "out of memory");
+  if (!stored.empty()) std::memcpy(cells, stored.data(), stored_bytes);
+  pattern.cells = cells;
+  pattern.stored_cells = static_cast<uint32_t>(stored.size());
+  return 1;
 }
 
 uint32_t load_patterns(Module& song, Pattern* patterns, uint16_t file_patterns, uint32_t channels,
@@ -132,18 +155,17 @@ uint32_t load_patterns(Module& song, Pattern* patterns, uint16_t file_patterns, 
     if (song.channel_count == 0) return fail(error, "%u channels", channels);
     if (pattern.row_count == 0) return fail(error, "pattern %u has no rows", p);
     const uint32_t cell_count = uint32_t{pattern.row_count} * song.channel_count;
-    auto* cells = static_cast<Cell*>(player_alloc(heap, cell_count * sizeof(Cell)));
-    if (!cells) return fail(error, "out of memory");
-    pattern.cells = cells;
-    if (pattern.packed_size != 0) decode_cells(cells, cell_count, song.instrument_count, source);
+    const std::vector<Cell> stored = pattern.packed_size != 0
+                                         ? decode_cells(cell_count, song.instrument_count, source)
+                                         : std::vector<Cell>{};
+    if (!store_cells(pattern, stored, cell_count, heap, error)) return 0;
   }
   // Patterns the order table names but the file lacks play as empty rows.
   for (uint32_t p = file_patterns; p < song.pattern_count; ++p) {
     Pattern& pattern = patterns[p];
     pattern.row_count = EMPTY_PATTERN_ROWS;
-    pattern.cells = static_cast<Cell*>(
-        player_alloc(heap, size_t{EMPTY_PATTERN_ROWS} * song.channel_count * sizeof(Cell)));
-    if (!pattern.cells) return fail(error, "out of memory");
+    if (!store_cells(pattern, {}, uint32_t{EMPTY_PATTERN_ROWS} * song.channel_count, heap, error))
+      return 0;
   }
   return 1;
 }

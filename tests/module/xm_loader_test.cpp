@@ -53,12 +53,14 @@ TEST(XmLoader, PatternsTheFileLacksHave64EmptyRows) {
   LoadedModule loaded(write_xm(module));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   ASSERT_EQ(loaded.song.pattern_count, 13);
-  EXPECT_EQ(loaded.song.patterns[8].cells[3 * module.channels + 2].note, 1);
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[8], 3 * module.channels + 2).note, 1);
   for (uint32_t p = 9; p < 13; ++p) {
     const Pattern& pattern = loaded.song.patterns[p];
     ASSERT_EQ(pattern.row_count, EMPTY_PATTERN_ROWS);
-    for (uint32_t c = 0; c < EMPTY_PATTERN_ROWS * loaded.song.channel_count; ++c)
-      ASSERT_EQ(pattern.cells[c].note | pattern.cells[c].instrument | pattern.cells[c].effect, 0);
+    for (uint32_t c = 0; c < EMPTY_PATTERN_ROWS * loaded.song.channel_count; ++c) {
+      const Cell& cell = pattern_cell(pattern, c);
+      ASSERT_EQ(cell.note | cell.instrument | cell.effect, 0);
+    }
   }
 }
 
@@ -80,20 +82,21 @@ TEST(XmLoader, DecodesMaskedAndPlainCellsAndClearsUnknownInstruments) {
   LoadedModule loaded(write_xm(module));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   EXPECT_EQ(loaded.song.patterns[0].packed_size, 0);
-  EXPECT_EQ(loaded.song.patterns[0].cells[0].note, 0);
-  const Cell* cells = loaded.song.patterns[1].cells;
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[0], 0).note, 0);
+  const Pattern& decoded = loaded.song.patterns[1];
   const std::array<Cell, 4> expected = {{
       {0x31, 2, 0, 0, 0},
       {0x31, 2, 0x40, 0x0C, 0x20},
       {0, 0, 0, 0, 0},
       {5, 1, 0x10, 0x0F, 0x33},
   }};
-  for (size_t c = 0; c < expected.size(); ++c) {
-    EXPECT_EQ(cells[c].note, expected[c].note) << c;
-    EXPECT_EQ(cells[c].instrument, expected[c].instrument) << c;
-    EXPECT_EQ(cells[c].volume, expected[c].volume) << c;
-    EXPECT_EQ(cells[c].effect, expected[c].effect) << c;
-    EXPECT_EQ(cells[c].parameter, expected[c].parameter) << c;
+  for (uint32_t c = 0; c < expected.size(); ++c) {
+    const Cell& cell = pattern_cell(decoded, c);
+    EXPECT_EQ(cell.note, expected[c].note) << c;
+    EXPECT_EQ(cell.instrument, expected[c].instrument) << c;
+    EXPECT_EQ(cell.volume, expected[c].volume) << c;
+    EXPECT_EQ(cell.effect, expected[c].effect) << c;
+    EXPECT_EQ(cell.parameter, expected[c].parameter) << c;
   }
 }
 
