@@ -1,6 +1,7 @@
 #include "module/xm_loader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -33,6 +34,7 @@ constexpr size_t PACKED_SIZE_OFFSET = 7;
 
 // A cell byte with this bit set is a mask saying which of the five fields follow.
 constexpr size_t CELL_FIELDS = sizeof(Cell);
+constexpr uint8_t FIELD_BITS = (1u << CELL_FIELDS) - 1;
 // Cells made room for before decoding: a real pattern's, mostly; a longer one grows.
 constexpr uint32_t FIRST_CELL_RESERVE = 64 * 32;
 
@@ -115,8 +117,15 @@ std::vector<Cell> decode_cells(uint32_t cell_count, uint16_t instrument_count, S
     uint8_t fields[CELL_FIELDS] = {};
     const uint8_t first = counted.byte();
     if (first & XM_CELL_MASK) {
+      // The fields the mask names follow in field order: one read for all, then each put in
+      // its place (those past the data's end read as 0, as byte by byte).
+      uint8_t present[CELL_FIELDS] = {};
+      const auto count =
+          static_cast<int32_t>(std::popcount(static_cast<uint8_t>(first & FIELD_BITS)));
+      counted.bytes(present, count);
+      const uint8_t* next = present;
       for (size_t field = 0; field < CELL_FIELDS; ++field)
-        if (first & (1u << field)) fields[field] = counted.byte();
+        if (first & (1u << field)) fields[field] = *next++;
     } else {
       fields[0] = first;
       counted.bytes(fields + 1, CELL_FIELDS - 1);
