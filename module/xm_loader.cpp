@@ -1,7 +1,6 @@
 #include "module/xm_loader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -34,7 +33,10 @@ constexpr size_t PACKED_SIZE_OFFSET = 7;
 
 // A cell byte with this bit set is a mask saying which of the five fields follow.
 constexpr size_t CELL_FIELDS = sizeof(Cell);
-constexpr uint8_t FIELD_BITS = (1u << CELL_FIELDS) - 1;
+// A mask byte naming all five fields, then the five.
+constexpr size_t MAX_CELL_BYTES = 1 + CELL_FIELDS;
+// Pattern data are read this many bytes at a time while the source has them whole.
+constexpr int32_t CELL_CHUNK_BYTES = 4096;
 // Cells made room for before decoding: a real pattern's, mostly; a longer one grows.
 constexpr uint32_t FIRST_CELL_RESERVE = 64 * 32;
 
@@ -105,6 +107,51 @@ struct CountedSource {
   }
 };
 
+Cell cell_of(const uint8_t (&fields)[CELL_FIELDS], uint16_t instrument_count) {
+  Cell cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+  if (cell.instrument > instrument_count) cell.instrument = 0;
+  return cell;
+}
+
+// One cell from `bytes`, which hold at least MAX_CELL_BYTES; returns the bytes it took.
+size_t decode_cell(const uint8_t* bytes, uint16_t instrument_count, std::vector<Cell>& cells) {
+  uint8_t fields[CELL_FIELDS] = {};
+  const uint8_t first = bytes[0];
+  size_t taken = 1;
+  if (first & XM_CELL_MASK) {
+    for (size_t field = 0; field < CELL_FIELDS; ++field)
+      if (first & (1u << field)) fields[field] = bytes[taken++];
+  } else {
+    std::memcpy(fields, bytes, CELL_FIELDS);
+    taken = CELL_FIELDS;
+  }
+  cells.push_back(cell_of(fields, instrument_count));
+  return taken;
+}
+
+// Decodes cells from chunks of the source, a read per chunk instead of one per field, each
+// cell that lies whole in what the read gave, and puts the source back after the last one.
+// Stops after a chunk the source could not fill: the few bytes left are for the caller.
+void decode_chunks(uint32_t cell_count, uint16_t instrument_count, Source& source,
+                   std::vector<Cell>& cells) {
+  uint8_t chunk[CELL_CHUNK_BYTES];
+  int32_t got = CELL_CHUNK_BYTES;
+  while (cells.size() < cell_count && got == CELL_CHUNK_BYTES) {
+    const int64_t start = source.seek(0, FILE_CURRENT);
+    if (start < 0) return;
+    got = std::max(source.read(chunk, CELL_CHUNK_BYTES), 0);
+    size_t used = 0;
+    while (cells.size() < cell_count && used + MAX_CELL_BYTES <= static_cast<size_t>(got))
+      used += decode_cell(chunk + used, instrument_count, cells);
+    // Back to just after the last cell, by what this read moved the source: a memory source
+    // moves by what was asked for, a file by what it gave.
+    const int64_t moved =
+        got == CELL_CHUNK_BYTES ? CELL_CHUNK_BYTES : source.seek(0, FILE_CURRENT) - start;
+    if (moved != static_cast<int64_t>(used))
+      source.seek(static_cast<int32_t>(static_cast<int64_t>(used) - moved), FILE_CURRENT);
+  }
+}
+
 // Decoding stops where the data end: every cell after holds nothing, as reading nothing would
 // make it. So a short file with a pattern of many rows costs neither a read per byte it does
 // not have nor the memory of cells it does not hold. Returns the cells decoded (the last one
@@ -112,27 +159,20 @@ struct CountedSource {
 std::vector<Cell> decode_cells(uint32_t cell_count, uint16_t instrument_count, Source& source) {
   std::vector<Cell> cells;
   cells.reserve(std::min(cell_count, FIRST_CELL_RESERVE));
+  decode_chunks(cell_count, instrument_count, source, cells);
+  // The last few bytes, where a cell may run past the data's end: field by field.
   CountedSource counted{source};
   while (cells.size() < cell_count && counted.missing == 0) {
     uint8_t fields[CELL_FIELDS] = {};
     const uint8_t first = counted.byte();
     if (first & XM_CELL_MASK) {
-      // The fields the mask names follow in field order: one read for all, then each put in
-      // its place (those past the data's end read as 0, as byte by byte).
-      uint8_t present[CELL_FIELDS] = {};
-      const auto count =
-          static_cast<int32_t>(std::popcount(static_cast<uint8_t>(first & FIELD_BITS)));
-      counted.bytes(present, count);
-      const uint8_t* next = present;
       for (size_t field = 0; field < CELL_FIELDS; ++field)
-        if (first & (1u << field)) fields[field] = *next++;
+        if (first & (1u << field)) fields[field] = counted.byte();
     } else {
       fields[0] = first;
       counted.bytes(fields + 1, CELL_FIELDS - 1);
     }
-    Cell cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
-    if (cell.instrument > instrument_count) cell.instrument = 0;
-    cells.push_back(cell);
+    cells.push_back(cell_of(fields, instrument_count));
   }
   return cells;
 }

@@ -1,7 +1,7 @@
 // libFuzzer entry: any bytes as a module from memory, as far as a player takes them: the load
 // (which must fail with a reason or give sound records), the song's length, and the first block
 // of sound. Each step's work is bounded so that the fuzzer goes deep rather than long: the
-// input's first MAX_INPUT_BYTES only (the samples of a longer one add length, not paths), one
+// input's first FUZZ_MAX_INPUT_BYTES only (the samples of a longer one add length, not paths), one
 // load within a heap ceiling that fits any sample such an input can hold, the length pass over
 // a few seconds of song, one block of mixing. An input that still runs long is a finding.
 #include <algorithm>
@@ -18,11 +18,10 @@
 
 namespace {
 
-constexpr size_t MAX_INPUT_BYTES = 16 * 1024;
 // Far below the library's ceiling, so that a header claiming hundreds of MiB of samples costs a
 // refusal, not as many bytes cleared (the sanitizer's allocator clears what the system would
-// hand out clear); the longest sample there is still fits, twice.
-constexpr size_t HEAP_BYTES = size_t{32} << 20;
+// hand out clear); the longest sample there is still fits.
+constexpr size_t HEAP_BYTES = size_t{16} << 20;
 constexpr uint64_t LENGTH_CEILING_FRAMES = uint64_t{4} * OUTPUT_RATE;
 // A header tempo far above what an effect can set (255 BPM) makes ticks of a frame or two: a
 // few seconds of song are then hundreds of thousands of rows, and one block a tick per frame.
@@ -50,7 +49,7 @@ uint64_t shortest_tick(const Module& song) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  size = std::min(size, MAX_INPUT_BYTES);
+  size = std::min<size_t>(size, FUZZ_MAX_INPUT_BYTES);
   const OwnHeap own;
   Module records{};
   LoadError reason{};
