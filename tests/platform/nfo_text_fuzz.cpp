@@ -20,6 +20,7 @@ constexpr Rect TEXT_AREA = {1, 42, 559, 388};
 constexpr uint32_t BLACK = 0;
 constexpr int32_t PLACED_ABOVE_BOTTOM = 45;
 constexpr int32_t HEADER_BYTES = 160;
+constexpr Rect HEADER_WINDOW = {240, TEXT_AREA.top, 320, TEXT_AREA.bottom};
 
 struct Fonts {
   Font* text = create_font({13, 7, FW_DONTCARE, OEM_CHARSET, "Terminal"});
@@ -86,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  TEXT_AREA.bottom - PLACED_ABOVE_BOTTOM + height};
   draw_text(canvas, data, length, &placed, DT_NOPREFIX | DT_NOCLIP);
   select_font(canvas, fonts().header);
-  // A header's worth of the text: already wider than the band, so centring puts it both sides.
+  // A header's worth of the text: already wider than the band, so centring puts it both sides;
+  // seen through a window of a few glyphs' width, which it meets at both ends.
+  intersect_clip_rect(canvas, HEADER_WINDOW.left, HEADER_WINDOW.top, HEADER_WINDOW.right,
+                      HEADER_WINDOW.bottom);
   Rect band = {0, 100, WIDTH, 120};
   draw_text(canvas, data, std::min(length, HEADER_BYTES), &band,
             DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
