@@ -11,36 +11,41 @@ namespace {
 
 constexpr uint64_t CANCEL_CHECK_ROWS = 4096;  // rows between looks at the cancel flag
 
-// One flag per (order, row) of the song, rows counted by each order's pattern.
+// The frame each (order, row) of the song started at. An order's rows are kept as far as the
+// walk has reached in it, growing by doubling: a header may claim 256 orders of 65,536 rows,
+// and a pass that plays a few of them pays for those alone.
 class PlayedRows {
  public:
-  explicit PlayedRows(const Song& song) : first_(song.module->song_length + 1, 0) {
-    for (uint32_t o = 0; o < song.module->song_length; ++o)
-      first_[o + 1] = first_[o] + song.module->patterns[song.module->order_table[o]].row_count;
-    played_.assign(first_[song.module->song_length], NOT_PLAYED);
-  }
+  explicit PlayedRows(const Song& song) : song_(song), played_(song.module->song_length) {}
   // Marks the row as starting at `frame`; false when it had been played already.
   bool mark(int32_t order, int32_t row, uint64_t frame) {
-    const size_t i = first_[order] + row;
-    if (played_[i] != NOT_PLAYED) return false;
-    played_[i] = frame;
+    std::vector<uint64_t>& rows = played_[order];
+    const auto index = static_cast<size_t>(row);
+    if (index >= rows.size()) {
+      const size_t row_count = song_.module->patterns[song_.module->order_table[order]].row_count;
+      rows.resize(std::min(std::max(index + 1, 2 * rows.size()), row_count), NOT_PLAYED);
+    }
+    if (rows[index] != NOT_PLAYED) return false;
+    rows[index] = frame;
     return true;
   }
   void forget(int32_t order, int32_t first_row, int32_t last_row) {
-    for (int32_t r = first_row; r <= last_row; ++r) played_[first_[order] + r] = NOT_PLAYED;
+    std::vector<uint64_t>& rows = played_[order];
+    for (int32_t r = first_row; r <= last_row && static_cast<size_t>(r) < rows.size(); ++r)
+      rows[r] = NOT_PLAYED;
   }
   // The frame the row first started at (since it was last forgotten), if it has been played.
   std::optional<uint64_t> first_frame(int32_t order, int32_t row) const {
-    if (order < 0 || static_cast<size_t>(order) + 1 >= first_.size()) return std::nullopt;
-    const size_t i = first_[order] + row;
-    if (row < 0 || i >= first_[order + 1] || played_[i] == NOT_PLAYED) return std::nullopt;
-    return played_[i];
+    if (order < 0 || static_cast<size_t>(order) >= played_.size() || row < 0) return std::nullopt;
+    const std::vector<uint64_t>& rows = played_[order];
+    if (static_cast<size_t>(row) >= rows.size() || rows[row] == NOT_PLAYED) return std::nullopt;
+    return rows[row];
   }
 
  private:
   static constexpr uint64_t NOT_PLAYED = UINT64_MAX;
-  std::vector<size_t> first_;     // index of each order's row 0
-  std::vector<uint64_t> played_;  // the frame each row started at, or NOT_PLAYED
+  const Song& song_;
+  std::vector<std::vector<uint64_t>> played_;  // per order, from its row 0
 };
 
 // Watches the row starts of one walk for a state seen before, keeping a single saved state

@@ -100,31 +100,31 @@ bool is_pattern_loop_back(const Cell& cell) {
 
 FlowCells::FlowCells(const Song& song) : song_(song), patterns_(song.module->pattern_count) {}
 
-const FlowCells::PatternCells& FlowCells::cells_of(uint32_t p) const {
+const FlowCells::PatternCells& FlowCells::cells_up_to(uint32_t p, int32_t last_row) const {
   PatternCells& found = patterns_[p];
-  if (found.found) return found;
-  found.found = true;
+  if (found.rows_read > last_row) return found;
   const Song& song = song_;
   const Pattern& pattern = song.module->patterns[p];
   std::vector<FlowCell> row_cells;
-  for (int32_t row = 0; row < pattern.row_count; ++row) {
+  for (int32_t row = found.rows_read; row <= last_row; ++row) {
     row_cells.clear();
     for (uint32_t c = 0; c < song.module->channel_count; ++c) {
       const Cell& cell = cell_at(song, pattern, row, c);
       if (!steers_flow(cell)) continue;
       row_cells.push_back({c, cell});
     }
-    if (row_cells.empty() && found.row_first.empty()) continue;
     // Row offsets only for patterns that need them: most patterns steer nothing.
-    if (found.row_first.empty()) found.row_first.assign(pattern.row_count + 1, 0);
+    if (row_cells.empty() && found.row_first.empty()) continue;
+    if (found.row_first.empty()) found.row_first.assign(row + 1, 0);
     keep_what_lasts(row_cells, found.cells);
-    found.row_first[row + 1] = found.cells.size();
+    found.row_first.push_back(found.cells.size());
   }
+  found.rows_read = last_row + 1;
   return found;
 }
 
 std::span<const FlowCell> FlowCells::of_row(uint32_t pattern, int32_t row) const {
-  const PatternCells& found = cells_of(pattern);
+  const PatternCells& found = cells_up_to(pattern, row);
   if (found.row_first.empty()) return {};
   const uint32_t first = found.row_first[row];
   return {found.cells.data() + first, found.row_first[row + 1] - first};

@@ -19,8 +19,9 @@ struct FlowCell {
 // The flow-steering cells of every pattern the song's orders name, row by row, in channel order.
 // Every other cell leaves the flow as it is, so a row without one costs nothing to replay; of a
 // row's steering cells only those whose writes outlast the row or are read in it are kept.
-// A pattern's are found when one of its rows is first asked for: a pass that plays a few
-// patterns of many reads only those. One instance serves one thread; `song` must outlive it.
+// A pattern's rows are read when first asked for, up to the row asked: a pass that plays a few
+// rows of many (a short song in a header claiming long patterns, or a pass cut off after a few
+// seconds) reads only those. One instance serves one thread; `song` must outlive it.
 class FlowCells {
  public:
   explicit FlowCells(const Song& song);
@@ -29,11 +30,12 @@ class FlowCells {
 
  private:
   struct PatternCells {
-    bool found = false;               // the rows below have been read
-    std::vector<uint32_t> row_first;  // row_count + 1 entries; empty when the pattern has none
+    int32_t rows_read = 0;  // rows 0 .. rows_read - 1 have been read
+    // rows_read + 1 entries, or empty while none of the rows read keeps a cell
+    std::vector<uint32_t> row_first;
     std::vector<FlowCell> cells;
   };
-  const PatternCells& cells_of(uint32_t pattern) const;
+  const PatternCells& cells_up_to(uint32_t pattern, int32_t row) const;
 
   const Song& song_;
   mutable std::vector<PatternCells> patterns_;

@@ -1,5 +1,7 @@
 #include "module/sample_decoding.h"
 
+#include <algorithm>
+
 #include "platform/little_endian.h"
 
 namespace {
@@ -33,28 +35,38 @@ void read_packed(Sample& sample, Source& source) {
 }
 
 // Running 16-bit sum over the frames: the file stores each value as the difference to the one
-// before it.
-void delta_decode(Sample& sample) {
+// before it. Only the first `read` frames hold data; the rest are zero differences, which
+// keep the sum where the data left it.
+void delta_decode(Sample& sample, uint32_t read) {
   uint16_t sum = 0;
-  for (uint32_t i = 0; i < sample.length; ++i) {
+  for (uint32_t i = 0; i < read; ++i) {
     sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(sample.data[i]));
     sample.data[i] = static_cast<int16_t>(sum);
   }
+  // The block comes zeroed: a header claiming more frames than the data hold costs a pass
+  // over the missing frames only where the sum left off away from zero.
+  if (sum != 0)
+    std::fill(sample.data + read, sample.data + sample.length, static_cast<int16_t>(sum));
+}
+
+// The frames a read of `bytes` bytes reached, a frame reached in part counting as read.
+uint32_t frames_read(int32_t bytes, uint32_t bytes_per_frame) {
+  return bytes <= 0 ? 0 : (static_cast<uint32_t>(bytes) + bytes_per_frame - 1) / bytes_per_frame;
 }
 
 void read_plain(Sample& sample, Source& source) {
   auto* bytes = reinterpret_cast<uint8_t*>(sample.data);
+  uint32_t read = 0;
   if (sample.is_16bit) {
-    source.read(bytes, static_cast<int32_t>(2 * sample.length));
-    for (uint32_t i = 0; i < sample.length; ++i)
-      sample.data[i] = static_cast<int16_t>(le16(bytes + 2 * i));
+    read = frames_read(source.read(bytes, static_cast<int32_t>(2 * sample.length)), 2);
+    for (uint32_t i = 0; i < read; ++i) sample.data[i] = static_cast<int16_t>(le16(bytes + 2 * i));
   } else {
-    source.read(bytes, static_cast<int32_t>(sample.length));
+    read = frames_read(source.read(bytes, static_cast<int32_t>(sample.length)), 1);
     // From the end backwards: frame i covers bytes 2i and 2i + 1, both already widened.
-    for (uint32_t i = sample.length; i-- > 0;)
+    for (uint32_t i = read; i-- > 0;)
       sample.data[i] = static_cast<int16_t>(static_cast<int8_t>(bytes[i]) * EIGHT_BIT_SCALE);
   }
-  delta_decode(sample);
+  delta_decode(sample, std::min(read, sample.length));
 }
 
 }  // namespace

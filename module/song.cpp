@@ -15,6 +15,8 @@ const Sample empty_sample = {
 
 const Instrument empty_instrument = {};
 
+const Cell empty_cell = {};
+
 void* player_alloc(Heap* heap, size_t size) {
   assert(heap != nullptr && "module data comes from the player's heap, which must exist");
   return heap_alloc(heap, size);

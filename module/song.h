@@ -45,10 +45,21 @@ struct Cell {
 static_assert(sizeof(Cell) == 5);
 
 struct Pattern {
-  uint16_t row_count;    // at least 1
-  uint16_t packed_size;  // the file's packed size; 0 = every cell empty
-  const Cell* cells;     // row_count x channel_count cells, row after row
+  uint16_t row_count;     // at least 1
+  uint16_t packed_size;   // the file's packed size; 0 = every cell empty
+  uint32_t stored_cells;  // cells held in `cells`; every later one is empty
+  // The first stored_cells of row_count x channel_count cells, row after row: a file that
+  // ends inside a pattern holds no more, and a header may claim far more than it holds.
+  const Cell* cells;
 };
+
+// The empty cell every pattern cell past its stored ones reads as.
+extern const Cell empty_cell;
+
+// Cell `index` (row x channel_count + channel) of `pattern`.
+inline const Cell& pattern_cell(const Pattern& pattern, uint32_t index) {
+  return index < pattern.stored_cells ? pattern.cells[index] : empty_cell;
+}
 
 struct EnvelopePoint {
   uint16_t tick;

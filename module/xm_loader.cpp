@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "module/sample_decoding.h"
 #include "module/xm_layout.h"
+#include "platform/heap.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -31,6 +33,12 @@ constexpr size_t PACKED_SIZE_OFFSET = 7;
 
 // A cell byte with this bit set is a mask saying which of the five fields follow.
 constexpr size_t CELL_FIELDS = sizeof(Cell);
+// A mask byte naming all five fields, then the five.
+constexpr size_t MAX_CELL_BYTES = 1 + CELL_FIELDS;
+// Pattern data are read this many bytes at a time while the source has them whole.
+constexpr int32_t CELL_CHUNK_BYTES = 4096;
+// Cells made room for before decoding: a real pattern's, mostly; a longer one grows.
+constexpr uint32_t FIRST_CELL_RESERVE = 64 * 32;
 
 // Instrument header: the part every instrument has, and the part only one with samples has.
 constexpr int32_t INSTRUMENT_FIRST_BYTES = 33;
@@ -99,13 +107,62 @@ struct CountedSource {
   }
 };
 
-// The cells past the data's end stay as allocated: empty, as reading nothing would make them.
-// Stopping there keeps a short file with a pattern of many rows from costing a read per byte
-// it does not have.
-void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, Source& source) {
+Cell cell_of(const uint8_t (&fields)[CELL_FIELDS], uint16_t instrument_count) {
+  Cell cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+  if (cell.instrument > instrument_count) cell.instrument = 0;
+  return cell;
+}
+
+// One cell from `bytes`, which hold at least MAX_CELL_BYTES; returns the bytes it took.
+size_t decode_cell(const uint8_t* bytes, uint16_t instrument_count, std::vector<Cell>& cells) {
+  uint8_t fields[CELL_FIELDS] = {};
+  const uint8_t first = bytes[0];
+  size_t taken = 1;
+  if (first & XM_CELL_MASK) {
+    for (size_t field = 0; field < CELL_FIELDS; ++field)
+      if (first & (1u << field)) fields[field] = bytes[taken++];
+  } else {
+    std::memcpy(fields, bytes, CELL_FIELDS);
+    taken = CELL_FIELDS;
+  }
+  cells.push_back(cell_of(fields, instrument_count));
+  return taken;
+}
+
+// Decodes cells from chunks of the source, a read per chunk instead of one per field, each
+// cell that lies whole in what the read gave, and puts the source back after the last one.
+// Stops after a chunk the source could not fill: the few bytes left are for the caller.
+void decode_chunks(uint32_t cell_count, uint16_t instrument_count, Source& source,
+                   std::vector<Cell>& cells) {
+  uint8_t chunk[CELL_CHUNK_BYTES];
+  int32_t got = CELL_CHUNK_BYTES;
+  while (cells.size() < cell_count && got == CELL_CHUNK_BYTES) {
+    const int64_t start = source.seek(0, FILE_CURRENT);
+    if (start < 0) return;
+    got = std::max(source.read(chunk, CELL_CHUNK_BYTES), 0);
+    size_t used = 0;
+    while (cells.size() < cell_count && used + MAX_CELL_BYTES <= static_cast<size_t>(got))
+      used += decode_cell(chunk + used, instrument_count, cells);
+    // Back to just after the last cell, by what this read moved the source: a memory source
+    // moves by what was asked for, a file by what it gave.
+    const int64_t moved =
+        got == CELL_CHUNK_BYTES ? CELL_CHUNK_BYTES : source.seek(0, FILE_CURRENT) - start;
+    if (moved != static_cast<int64_t>(used))
+      source.seek(static_cast<int32_t>(static_cast<int64_t>(used) - moved), FILE_CURRENT);
+  }
+}
+
+// Decoding stops where the data end: every cell after holds nothing, as reading nothing would
+// make it. So a short file with a pattern of many rows costs neither a read per byte it does
+// not have nor the memory of cells it does not hold. Returns the cells decoded (the last one
+// perhaps in part).
+std::vector<Cell> decode_cells(uint32_t cell_count, uint16_t instrument_count, Source& source) {
+  std::vector<Cell> cells;
+  cells.reserve(std::min(cell_count, FIRST_CELL_RESERVE));
+  decode_chunks(cell_count, instrument_count, source, cells);
+  // The last few bytes, where a cell may run past the data's end: field by field.
   CountedSource counted{source};
-  for (uint32_t i = 0; i < cell_count && counted.missing == 0; ++i) {
-    Cell& cell = cells[i];
+  while (cells.size() < cell_count && counted.missing == 0) {
     uint8_t fields[CELL_FIELDS] = {};
     const uint8_t first = counted.byte();
     if (first & XM_CELL_MASK) {
@@ -115,9 +172,24 @@ void decode_cells(Cell* cells, uint32_t cell_count, uint16_t instrument_count, S
       fields[0] = first;
       counted.bytes(fields + 1, CELL_FIELDS - 1);
     }
-    cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
-    if (cell.instrument > instrument_count) cell.instrument = 0;
+    cells.push_back(cell_of(fields, instrument_count));
   }
+  return cells;
+}
+
+// The pattern's cells from the heap: those stored, the rest counted against the heap's ceiling
+// as if they were, so a module is refused for its claims alike however much it holds.
+uint32_t store_cells(Pattern& pattern, const std::vector<Cell>& stored, uint32_t cell_count,
+                     Heap* heap, LoadError* error) {
+  const size_t stored_bytes = stored.size() * sizeof(Cell);
+  if (!heap_reserve(heap, (size_t{cell_count} - stored.size()) * sizeof(Cell)))
+    return fail(error, "out of memory");
+  auto* cells = static_cast<Cell*>(player_alloc(heap, stored_bytes));
+  if (!cells) return fail(error, "out of memory");
+  if (!stored.empty()) std::memcpy(cells, stored.data(), stored_bytes);
+  pattern.cells = cells;
+  pattern.stored_cells = static_cast<uint32_t>(stored.size());
+  return 1;
 }
 
 uint32_t load_patterns(Module& song, Pattern* patterns, uint16_t file_patterns, uint32_t channels,
@@ -132,18 +204,17 @@ uint32_t load_patterns(Module& song, Pattern* patterns, uint16_t file_patterns, 
     if (song.channel_count == 0) return fail(error, "%u channels", channels);
     if (pattern.row_count == 0) return fail(error, "pattern %u has no rows", p);
     const uint32_t cell_count = uint32_t{pattern.row_count} * song.channel_count;
-    auto* cells = static_cast<Cell*>(player_alloc(heap, cell_count * sizeof(Cell)));
-    if (!cells) return fail(error, "out of memory");
-    pattern.cells = cells;
-    if (pattern.packed_size != 0) decode_cells(cells, cell_count, song.instrument_count, source);
+    const std::vector<Cell> stored = pattern.packed_size != 0
+                                         ? decode_cells(cell_count, song.instrument_count, source)
+                                         : std::vector<Cell>{};
+    if (!store_cells(pattern, stored, cell_count, heap, error)) return 0;
   }
   // Patterns the order table names but the file lacks play as empty rows.
   for (uint32_t p = file_patterns; p < song.pattern_count; ++p) {
     Pattern& pattern = patterns[p];
     pattern.row_count = EMPTY_PATTERN_ROWS;
-    pattern.cells = static_cast<Cell*>(
-        player_alloc(heap, size_t{EMPTY_PATTERN_ROWS} * song.channel_count * sizeof(Cell)));
-    if (!pattern.cells) return fail(error, "out of memory");
+    if (!store_cells(pattern, {}, uint32_t{EMPTY_PATTERN_ROWS} * song.channel_count, heap, error))
+      return 0;
   }
   return 1;
 }

@@ -35,6 +35,12 @@ void* heap_alloc(Heap* heap, size_t bytes) {
   return block + 1;
 }
 
+bool heap_reserve(Heap* heap, size_t bytes) {
+  if (!heap || bytes > heap->max_bytes - heap->used) return false;
+  heap->used += bytes;
+  return true;
+}
+
 void heap_destroy(Heap* heap) {
   if (!heap) return;
   for (BlockHeader* block = heap->last; block;) {

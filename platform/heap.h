@@ -12,5 +12,10 @@ Heap* heap_create(size_t max_bytes);
 // would be passed or the system has no memory left. The heap owns the block.
 void* heap_alloc(Heap* heap, size_t bytes);
 
+// Counts `bytes` against the ceiling as if they had been handed out, without taking memory:
+// what a header claims is refused or accepted alike whether or not its blocks are ever made.
+// False, counting nothing, when the ceiling would be passed.
+bool heap_reserve(Heap* heap, size_t bytes);
+
 // Releases every block of the heap and the heap itself. Null is allowed.
 void heap_destroy(Heap* heap);

@@ -15,7 +15,7 @@ inline const Pattern& current_pattern(const Song& song) {
 inline const Cell& cell_at(const Song& song, const Pattern& pattern, int32_t row, uint32_t c) {
   assert(row >= 0 && static_cast<uint32_t>(row) < pattern.row_count && "row inside the pattern");
   assert(c < song.module->channel_count && "channel inside the song");
-  return pattern.cells[static_cast<uint32_t>(row) * song.module->channel_count + c];
+  return pattern_cell(pattern, static_cast<uint32_t>(row) * song.module->channel_count + c);
 }
 
 // The channel's instrument record. A channel that never had an instrument has index 0 and so

@@ -34,6 +34,12 @@ void* heap_alloc(Heap* heap, size_t bytes) {
   return block;
 }
 
+bool heap_reserve(Heap* heap, size_t bytes) {
+  if (!heap || bytes > heap->max_bytes - heap->used) return false;
+  heap->used += bytes;
+  return true;
+}
+
 void heap_destroy(Heap* heap) {
   if (!heap) return;
   HeapDestroy(heap->handle);

@@ -63,8 +63,10 @@ std::string check_records(const Module& song) {
     return "order table names a missing pattern";
   for (uint32_t p = 0; p < song.pattern_count; ++p) {
     const Pattern& pattern = song.patterns[p];
-    if (pattern.row_count == 0 || !pattern.cells) return "pattern " + std::to_string(p);
-    for (uint32_t c = 0; c < uint32_t{pattern.row_count} * song.channel_count; ++c)
+    if (pattern.row_count == 0 || !pattern.cells ||
+        pattern.stored_cells > uint32_t{pattern.row_count} * song.channel_count)
+      return "pattern " + std::to_string(p);
+    for (uint32_t c = 0; c < pattern.stored_cells; ++c)
       if (pattern.cells[c].instrument > song.instrument_count)
         return "pattern " + std::to_string(p) + " cell instrument";
   }

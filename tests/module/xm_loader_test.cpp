@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "load_helpers.h"
 #include "module/memory_source.h"
+#include "module/xm_layout.h"
 #include "module/xm_writer.h"
 #include "platform/heap.h"
 #include "tests/support/module_builders.h"
@@ -53,12 +56,14 @@ TEST(XmLoader, PatternsTheFileLacksHave64EmptyRows) {
   LoadedModule loaded(write_xm(module));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   ASSERT_EQ(loaded.song.pattern_count, 13);
-  EXPECT_EQ(loaded.song.patterns[8].cells[3 * module.channels + 2].note, 1);
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[8], 3 * module.channels + 2).note, 1);
   for (uint32_t p = 9; p < 13; ++p) {
     const Pattern& pattern = loaded.song.patterns[p];
     ASSERT_EQ(pattern.row_count, EMPTY_PATTERN_ROWS);
-    for (uint32_t c = 0; c < EMPTY_PATTERN_ROWS * loaded.song.channel_count; ++c)
-      ASSERT_EQ(pattern.cells[c].note | pattern.cells[c].instrument | pattern.cells[c].effect, 0);
+    for (uint32_t c = 0; c < EMPTY_PATTERN_ROWS * loaded.song.channel_count; ++c) {
+      const Cell& cell = pattern_cell(pattern, c);
+      ASSERT_EQ(cell.note | cell.instrument | cell.effect, 0);
+    }
   }
 }
 
@@ -80,20 +85,21 @@ TEST(XmLoader, DecodesMaskedAndPlainCellsAndClearsUnknownInstruments) {
   LoadedModule loaded(write_xm(module));
   ASSERT_TRUE(loaded.status) << loaded.error.text;
   EXPECT_EQ(loaded.song.patterns[0].packed_size, 0);
-  EXPECT_EQ(loaded.song.patterns[0].cells[0].note, 0);
-  const Cell* cells = loaded.song.patterns[1].cells;
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[0], 0).note, 0);
+  const Pattern& decoded = loaded.song.patterns[1];
   const std::array<Cell, 4> expected = {{
       {0x31, 2, 0, 0, 0},
       {0x31, 2, 0x40, 0x0C, 0x20},
       {0, 0, 0, 0, 0},
       {5, 1, 0x10, 0x0F, 0x33},
   }};
-  for (size_t c = 0; c < expected.size(); ++c) {
-    EXPECT_EQ(cells[c].note, expected[c].note) << c;
-    EXPECT_EQ(cells[c].instrument, expected[c].instrument) << c;
-    EXPECT_EQ(cells[c].volume, expected[c].volume) << c;
-    EXPECT_EQ(cells[c].effect, expected[c].effect) << c;
-    EXPECT_EQ(cells[c].parameter, expected[c].parameter) << c;
+  for (uint32_t c = 0; c < expected.size(); ++c) {
+    const Cell& cell = pattern_cell(decoded, c);
+    EXPECT_EQ(cell.note, expected[c].note) << c;
+    EXPECT_EQ(cell.instrument, expected[c].instrument) << c;
+    EXPECT_EQ(cell.volume, expected[c].volume) << c;
+    EXPECT_EQ(cell.effect, expected[c].effect) << c;
+    EXPECT_EQ(cell.parameter, expected[c].parameter) << c;
   }
 }
 
@@ -381,6 +387,172 @@ TEST(XmLoader, ATruncatedModuleLoadsWithZeros) {
   // Missing deltas read as 0: the sound holds its last value.
   EXPECT_EQ(got.data[40], 39 << 8);
   EXPECT_EQ(got.data[99], 39 << 8);
+}
+
+// Sample data that end early: the frames past them hold the last value, in either width, a
+// 16-bit frame cut in half taking its low byte.
+// The cut frame's delta is 0x1234 + 200 = 0x12FC: its low byte alone makes -200 + 0xFC = 52.
+struct ShortData {
+  const char* name;
+  bool is_16bit;
+  std::vector<int16_t> frames;
+  size_t cut_bytes;  // of the sample data's end
+  int16_t last;      // every frame from `kept` on
+  uint32_t kept;     // frames decoded from the data
+};
+
+const ShortData SHORT_DATA[] = {
+    {"8-bit, ending away from zero", false, {1 << 8, 3 << 8, 7 << 8, 0, 0, 0}, 3, 7 << 8, 3},
+    {"8-bit, ending at zero", false, {1 << 8, 3 << 8, 0, 5 << 8, 0, 0}, 3, 0, 3},
+    {"16-bit, ending away from zero", true, {100, -200, 300, 0, 0, 0}, 6, 300, 3},
+    {"16-bit, cut inside a frame", true, {100, -200, 0x1234, 9, 9, 9}, 7, 52, 3},
+};
+
+class ShortSampleData : public testing::TestWithParam<ShortData> {};
+
+TEST_P(ShortSampleData, LeaveTheLastValueInTheFramesTheyLack) {
+  const ShortData& c = GetParam();
+  XmSample sample = sample_of(c.frames);
+  sample.is_16bit = c.is_16bit;
+  std::vector<uint8_t> bytes = write_xm(module_with(instrument_of({sample})));
+  bytes.resize(bytes.size() - c.cut_bytes);
+  LoadedModule loaded(bytes);
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Sample& got = first_sample(loaded);
+  ASSERT_EQ(got.length, c.frames.size());
+  for (uint32_t i = 0; i + 1 < c.kept; ++i) EXPECT_EQ(got.data[i], c.frames[i]) << i;
+  for (uint32_t i = c.kept; i < got.length; ++i) EXPECT_EQ(got.data[i], c.last) << i;
+  EXPECT_EQ(got.data[c.kept - 1], c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortSampleData, testing::ValuesIn(SHORT_DATA),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// A pattern of 32 channels whose cells take 1 to 6 bytes each, masked and plain, so that cells
+// fall across every place the loader's reads might split the data.
+struct PackedCells {
+  std::vector<uint8_t> bytes;
+  std::vector<size_t> first_byte;  // of each cell
+  std::vector<Cell> cells;         // as the loader should make them, the instrument checked
+};
+
+PackedCells varied_cells(uint16_t rows, uint8_t channels) {
+  PackedCells packed;
+  for (uint32_t i = 0; i < uint32_t{rows} * channels; ++i) {
+    packed.first_byte.push_back(packed.bytes.size());
+    const uint8_t fields[5] = {static_cast<uint8_t>(1 + i % 96), static_cast<uint8_t>(i % 3),
+                               static_cast<uint8_t>(0x10 + i % 0x40), static_cast<uint8_t>(i % 36),
+                               static_cast<uint8_t>(i * 7)};
+    const uint8_t mask = static_cast<uint8_t>(i % 32);
+    if (i % 5 == 4) {  // plain
+      packed.bytes.insert(packed.bytes.end(), fields, fields + 5);
+      packed.cells.push_back(
+          {fields[0], fields[1] > 1 ? uint8_t{0} : fields[1], fields[2], fields[3], fields[4]});
+      continue;
+    }
+    packed.bytes.push_back(0x80 | mask);
+    uint8_t kept[5] = {};
+    for (int f = 0; f < 5; ++f)
+      if (mask & (1 << f)) packed.bytes.push_back(kept[f] = fields[f]);
+    packed.cells.push_back(
+        {kept[0], kept[1] > 1 ? uint8_t{0} : kept[1], kept[2], kept[3], kept[4]});
+  }
+  return packed;
+}
+
+size_t cell_end(const PackedCells& packed, uint32_t cell) {
+  return cell + 1 < packed.first_byte.size() ? packed.first_byte[cell + 1] : packed.bytes.size();
+}
+
+XmModule module_of_cells(const PackedCells& packed, uint16_t rows, uint8_t channels) {
+  XmModule module = module_with(instrument_of({sample_of({1 << 8, 2 << 8})}));
+  module.instruments[0].name = "after the cells";
+  module.channels = channels;
+  module.patterns.resize(1);
+  module.patterns[0].raw_data = packed.bytes;
+  module.patterns[0].row_count = rows;
+  module.orders = {0};
+  return module;
+}
+
+TEST(XmLoader, CellsDecodeAlikeWhereverTheReadsSplitThem) {
+  constexpr uint16_t ROWS = 256;
+  constexpr uint8_t CHANNELS = 32;
+  const PackedCells packed = varied_cells(ROWS, CHANNELS);
+  ASSERT_GT(packed.bytes.size(), 3u * 4096) << "several of the loader's reads";
+  const std::vector<uint8_t> bytes = write_xm(module_of_cells(packed, ROWS, CHANNELS));
+  LoadedModule loaded(bytes);
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  const Pattern& pattern = loaded.song.patterns[0];
+  ASSERT_EQ(pattern.stored_cells, packed.cells.size());
+  for (uint32_t i = 0; i < packed.cells.size(); ++i) {
+    const Cell& got = pattern_cell(pattern, i);
+    const Cell& want = packed.cells[i];
+    ASSERT_EQ(
+        std::vector<uint8_t>({got.note, got.instrument, got.volume, got.effect, got.parameter}),
+        std::vector<uint8_t>(
+            {want.note, want.instrument, want.volume, want.effect, want.parameter}))
+        << "cell " << i;
+  }
+  // The instrument after the cells is read from where they end.
+  EXPECT_STREQ(loaded.song.instruments[0].name, "after the cells");
+  EXPECT_EQ(first_sample(loaded).data[1], 2 << 8);
+}
+
+TEST(XmLoader, AFileEndingInsideThePatternKeepsTheCellsItHoldsAndNoMore) {
+  constexpr uint16_t ROWS = 256;
+  constexpr uint8_t CHANNELS = 32;
+  const PackedCells packed = varied_cells(ROWS, CHANNELS);
+  const std::vector<uint8_t> whole = write_xm(module_of_cells(packed, ROWS, CHANNELS));
+  const size_t data_start = XM_HEADER_SIZE + XM_PATTERN_HEADER_BYTES;
+  ASSERT_TRUE(std::equal(packed.bytes.begin(), packed.bytes.begin() + 16,
+                         whole.begin() + static_cast<ptrdiff_t>(data_start)));
+  for (size_t cut : {size_t{1}, size_t{4090}, size_t{4095}, size_t{4096}, size_t{4097},
+                     size_t{8193}, packed.bytes.size() - 1}) {
+    std::vector<uint8_t> bytes(whole.begin(),
+                               whole.begin() + static_cast<ptrdiff_t>(data_start + cut));
+    LoadedModule loaded(bytes);
+    ASSERT_TRUE(loaded.status) << loaded.error.text;
+    const Pattern& pattern = loaded.song.patterns[0];
+    // Every cell the data hold whole, then the one whose read came up short (in part, or
+    // empty where the data end between two cells); none after.
+    uint32_t whole_cells = 0;
+    while (whole_cells < packed.cells.size() && cell_end(packed, whole_cells) <= cut) ++whole_cells;
+    const uint32_t begun = whole_cells + 1;
+    ASSERT_EQ(pattern.stored_cells, begun) << cut;
+    for (uint32_t i = 0; i < whole_cells; ++i)
+      ASSERT_EQ(pattern_cell(pattern, i).parameter, packed.cells[i].parameter) << cut << " " << i;
+    for (uint32_t i = begun; i < uint32_t{ROWS} * CHANNELS; i += 97)
+      ASSERT_EQ(pattern_cell(pattern, i).note | pattern_cell(pattern, i).effect, 0) << cut;
+  }
+}
+
+TEST(XmLoader, CellsAPatternClaimsPastTheDataCountAgainstTheHeapWithoutBeingMade) {
+  // 65,535 rows of 32 channels: 10 MiB of cells, of which the file holds one, and the one begun
+  // where it ends.
+  XmModule module;
+  module.channels = 32;
+  module.patterns.resize(1);
+  module.patterns[0].raw_data = std::vector<uint8_t>{0x81, 0x31};
+  module.patterns[0].row_count = 65535;
+  module.orders = {0};
+  const std::vector<uint8_t> bytes = write_xm(module);
+  constexpr size_t CLAIMED = size_t{65535} * 32 * sizeof(Cell);
+
+  LoadedModule loaded(bytes, CLAIMED + 4096);
+  ASSERT_TRUE(loaded.status) << loaded.error.text;
+  EXPECT_EQ(loaded.song.patterns[0].stored_cells, 2u);
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[0], 0).note, 0x31);
+  EXPECT_EQ(pattern_cell(loaded.song.patterns[0], 65535u * 32 - 1).note, 0);
+
+  LoadedModule refused(bytes, CLAIMED - 1);
+  EXPECT_EQ(refused.status, 0u);
+  EXPECT_STREQ(refused.error.text, "out of memory");
 }
 
 // Modules the loader refuses, and the reason it gives.

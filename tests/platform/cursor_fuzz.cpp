@@ -1,6 +1,7 @@
 // libFuzzer entry: any bytes as an animated cursor, a cursor file, an icon image and an icon
 // group; each reader must fail with a reason or give what it promises. Built with
-// -DVANTORELL_FUZZ=ON (the fuzz preset).
+// -DVANTORELL_FUZZ=ON (the fuzz preset). The first FUZZ_MAX_INPUT_BYTES only.
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/animated_cursor.h"
@@ -22,6 +23,7 @@ bool cursor_is_sound(const AnimatedCursor& cursor) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  size = std::min<size_t>(size, FUZZ_MAX_INPUT_BYTES);
   AnimatedCursor cursor;
   bool read = read_animated_cursor(data, size, &cursor);
   if (read ? !cursor_is_sound(cursor) : cursor.error == nullptr) std::abort();

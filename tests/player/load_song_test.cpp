@@ -40,8 +40,9 @@ void expect_same_module(const Module& a, const Module& b) {
   ASSERT_EQ(a.channel_count, b.channel_count);
   for (uint32_t p = 0; p < a.pattern_count; ++p) {
     ASSERT_EQ(a.patterns[p].row_count, b.patterns[p].row_count);
+    ASSERT_EQ(a.patterns[p].stored_cells, b.patterns[p].stored_cells);
     EXPECT_EQ(std::memcmp(a.patterns[p].cells, b.patterns[p].cells,
-                          a.patterns[p].row_count * a.channel_count * sizeof(Cell)),
+                          a.patterns[p].stored_cells * sizeof(Cell)),
               0);
   }
   for (uint32_t i = 0; i < a.instrument_count; ++i)

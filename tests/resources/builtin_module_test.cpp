@@ -65,7 +65,7 @@ std::set<EffectUse> effects_in_song(const Module& song) {
   for (uint32_t order = 0; order < song.song_length; ++order) {
     const Pattern& pattern = song.patterns[song.order_table[order]];
     for (uint32_t i = 0; i < uint32_t{pattern.row_count} * song.channel_count; ++i) {
-      const Cell& cell = pattern.cells[i];
+      const Cell& cell = pattern_cell(pattern, i);
       if (cell.effect == EFFECT_ARPEGGIO && cell.parameter == 0) continue;  // no effect at all
       uint8_t command = cell.effect == EFFECT_EXTENDED ? cell.parameter >> 4 : 0;
       used.insert({cell.effect, command});
@@ -132,11 +132,12 @@ TEST_F(BuiltinModule, LastsOneToThreeMinutesAndLoopsToItsRestartPosition) {
   ASSERT_LT(song.restart_position, song.song_length);
   EXPECT_GT(song.restart_position, 0u) << "the intro plays once";
   const Pattern& last = song.patterns[song.order_table[song.song_length - 1]];
-  const Cell* last_row = &last.cells[(last.row_count - 1u) * song.channel_count];
+  const uint32_t last_row = (last.row_count - 1u) * song.channel_count;
   bool jumps_to_restart = false;
   for (uint32_t c = 0; c < song.channel_count; ++c) {
-    jumps_to_restart |= last_row[c].effect == EFFECT_POSITION_JUMP &&
-                        last_row[c].parameter == song.restart_position;
+    const Cell& cell = pattern_cell(last, last_row + c);
+    jumps_to_restart |=
+        cell.effect == EFFECT_POSITION_JUMP && cell.parameter == song.restart_position;
   }
   EXPECT_TRUE(jumps_to_restart);
 }

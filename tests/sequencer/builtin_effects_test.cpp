@@ -95,7 +95,7 @@ TEST(BuiltinTune, EveryEffectItUsesActs) {
     bench.tick();
     const Pattern& pattern = song.module->patterns[song.module->order_table[song.order]];
     for (uint32_t c = 0; c < song.module->channel_count; ++c) {
-      const Cell& cell = pattern.cells[song.row * song.module->channel_count + c];
+      const Cell& cell = pattern_cell(pattern, song.row * song.module->channel_count + c);
       if (cell.effect == 0 && cell.parameter == 0) continue;
       const std::pair<uint8_t, uint8_t> use = {cell.effect,
                                                cell.effect == 0xE ? cell.parameter >> 4 : 0};
