@@ -18,8 +18,13 @@
 // SDL plays silence until its device is started, and its own thread starts with the open: the
 // start follows the open at once, but under ThreadSanitizer's slowed calls that thread can
 // still get its first (silent) buffer out before the start.
+// GCC names ThreadSanitizer with a macro, clang through __has_feature.
 #if defined(__SANITIZE_THREAD__)
 #define SDL_THREAD_MAY_BEAT_THE_START
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SDL_THREAD_MAY_BEAT_THE_START
+#endif
 #endif
 
 namespace {
