@@ -5,10 +5,12 @@
 
 #include "resources/program_resources.h"
 #include "viewer/command_line.h"
+#include "viewer/parent_console.h"
 #include "viewer/startup.h"
 #include "viewer/text_export.h"
 
 int main(int argc, char** argv) {
+  reach_parent_console();
   resources_use(VIEWER_RESOURCES);
   ViewerOptions options;
   std::string reason;
