@@ -1,6 +1,9 @@
 #include "tests/robust/damaged_copies.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "module/xm_loader.h"
@@ -184,4 +187,36 @@ std::vector<uint8_t> damaged_copy(const std::vector<uint8_t>& module, const Dama
   for (const auto& [at, mask] : damage.flips)
     if (at < bytes.size()) bytes[at] ^= mask;
   return bytes;
+}
+
+std::vector<uint8_t> DamageSet::copy(size_t entry) const {
+  return damaged_copy(originals[entries[entry].module], entries[entry].damage);
+}
+
+std::string DamageSet::what(size_t entry) const {
+  return names[entries[entry].module] + ": " + entries[entry].damage.what;
+}
+
+DamageSet damage_set_of(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> modules;
+  std::error_code failed;
+  if (fs::is_directory(folder, failed))
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().extension() == ".xm") modules.push_back(entry.path());
+  std::sort(modules.begin(), modules.end());
+  DamageSet set;
+  for (const fs::path& module : modules) {
+    std::ifstream file(module, std::ios::binary);
+    set.names.push_back(module.filename().string());
+    set.originals.emplace_back(std::istreambuf_iterator<char>(file),
+                               std::istreambuf_iterator<char>());
+    for (Damage& damage : damages_of(set.originals.back()))
+      set.entries.push_back({set.originals.size() - 1, std::move(damage)});
+  }
+  return set;
+}
+
+size_t sample_stride(size_t sample, size_t count) {
+  return sample > 0 && sample < count ? count / sample : 1;
 }

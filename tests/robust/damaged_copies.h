@@ -22,3 +22,25 @@ std::vector<Damage> damages_of(const std::vector<uint8_t>& module);
 
 // `module` with `damage` done to it.
 std::vector<uint8_t> damaged_copy(const std::vector<uint8_t>& module, const Damage& damage);
+
+// Every damage to every .xm module of a folder. Only the damage is kept, not the copies: the
+// checking process stays small, as its children's peak memory counts what it had when they
+// started.
+struct DamageSet {
+  struct Entry {
+    size_t module;  // index into `names` and `originals`
+    Damage damage;
+  };
+  std::vector<std::string> names;  // file names, sorted
+  std::vector<std::vector<uint8_t>> originals;
+  std::vector<Entry> entries;
+
+  std::vector<uint8_t> copy(size_t entry) const;
+  std::string what(size_t entry) const;  // "NAME.xm: the damage"
+};
+
+// The damage set of `folder`; empty when it holds no .xm module.
+DamageSet damage_set_of(const std::string& folder);
+
+// The step through `count` entries that checks about `sample` of them (0: all).
+size_t sample_stride(size_t sample, size_t count);

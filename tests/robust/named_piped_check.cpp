@@ -147,30 +147,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vantorell-named-piped [--sample N] [--jobs N] PROGRAM FOLDER\n");
     return 2;
   }
-  std::vector<fs::path> modules;
-  std::error_code failed;
-  if (fs::is_directory(settings.folder, failed))
-    for (const auto& entry : fs::directory_iterator(settings.folder))
-      if (entry.path().extension() == ".xm") modules.push_back(entry.path());
-  std::sort(modules.begin(), modules.end());
-  if (modules.empty()) {
+  const DamageSet set = damage_set_of(settings.folder);
+  if (set.names.empty()) {
     std::fprintf(stderr, "vantorell-named-piped: no .xm modules in %s\n", settings.folder.c_str());
     return 2;
   }
-  struct Pending {
-    size_t module;
-    Damage damage;
-  };
-  std::vector<std::vector<uint8_t>> originals;
-  std::vector<Pending> copies;
-  for (const fs::path& module : modules) {
-    std::ifstream file(module, std::ios::binary);
-    originals.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    for (Damage& damage : damages_of(originals.back()))
-      copies.push_back({originals.size() - 1, std::move(damage)});
-  }
-  const size_t stride =
-      settings.sample > 0 && settings.sample < copies.size() ? copies.size() / settings.sample : 1;
+  const size_t stride = sample_stride(settings.sample, set.entries.size());
 
   char folder_name[] = "/tmp/vantorell_named_piped_XXXXXX";
   if (!mkdtemp(folder_name)) return 2;
@@ -182,23 +164,21 @@ int main(int argc, char** argv) {
     workers.emplace_back([&, w] {
       const std::string base = folder + "/" + std::to_string(w);
       const std::string input = base + ".xm", out = base + ".out", err = base + ".err";
-      for (size_t i = next.fetch_add(stride); i < copies.size(); i = next.fetch_add(stride)) {
-        const std::vector<uint8_t> bytes =
-            damaged_copy(originals[copies[i].module], copies[i].damage);
+      for (size_t i = next.fetch_add(stride); i < set.entries.size(); i = next.fetch_add(stride)) {
+        const std::vector<uint8_t> bytes = set.copy(i);
         std::ofstream(input, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         const Run named = run(settings, input, false, out, err);
         const Run piped = run(settings, input, true, out, err);
-        compare(modules[copies[i].module].filename().string() + ": " + copies[i].damage.what, named,
-                piped, tally);
+        compare(set.what(i), named, piped, tally);
       }
     });
   for (std::thread& worker : workers) worker.join();
   fs::remove_all(folder);
 
   std::printf("%zu damaged copies of %zu modules: %zu act differently named and piped\n",
-              tally.checked, modules.size(), tally.differ);
+              tally.checked, set.names.size(), tally.differ);
   for (int kind = 0; kind < KINDS; ++kind)
     if (tally.kinds[kind] > 0) std::printf("  %7zu  %s\n", tally.kinds[kind], KIND_NAMES[kind]);
   for (const std::string& line : tally.shown) std::printf("  %s\n", line.c_str());

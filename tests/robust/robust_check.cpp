@@ -197,33 +197,12 @@ int main(int argc, char** argv) {
                  "[--max-rss-mb M] PROGRAM FOLDER\n");
     return 2;
   }
-  std::vector<fs::path> modules;
-  std::error_code failed;
-  if (fs::is_directory(settings.folder, failed))
-    for (const auto& entry : fs::directory_iterator(settings.folder))
-      if (entry.path().extension() == ".xm") modules.push_back(entry.path());
-  std::sort(modules.begin(), modules.end());
-  if (modules.empty()) {
+  const DamageSet set = damage_set_of(settings.folder);
+  if (set.names.empty()) {
     std::fprintf(stderr, "vantorell-robust: no .xm modules in %s\n", settings.folder.c_str());
     return 2;
   }
-
-  // Only the damage is kept, not the copies: this process stays small, as its children's
-  // peak memory counts what it had when they started.
-  struct Pending {
-    size_t module;
-    Damage damage;
-  };
-  std::vector<std::vector<uint8_t>> originals;
-  std::vector<Pending> copies;
-  for (const fs::path& module : modules) {
-    std::ifstream file(module, std::ios::binary);
-    originals.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    for (Damage& damage : damages_of(originals.back()))
-      copies.push_back({originals.size() - 1, std::move(damage)});
-  }
-  const size_t stride =
-      settings.sample > 0 && settings.sample < copies.size() ? copies.size() / settings.sample : 1;
+  const size_t stride = sample_stride(settings.sample, set.entries.size());
 
   char folder_name[] = "/tmp/vantorell_robust_XXXXXX";
   if (!mkdtemp(folder_name)) return 2;
@@ -235,13 +214,13 @@ int main(int argc, char** argv) {
   }
   Tally tally;
   size_t next = 0, running = 0;
-  while (next < copies.size() || running > 0) {
+  while (next < set.entries.size() || running > 0) {
     for (Job& slot : slots)
-      if (slot.pid < 0 && next < copies.size()) {
-        const Pending& copy = copies[next];
-        slot.what = modules[copy.module].filename().string() + ": " + copy.damage.what;
+      if (slot.pid < 0 && next < set.entries.size()) {
+        slot.what = set.what(next);
+        const std::vector<uint8_t> copy = set.copy(next);
         next += stride;
-        if (start(slot, settings, damaged_copy(originals[copy.module], copy.damage)))
+        if (start(slot, settings, copy))
           ++running;
         else
           broke(tally, UNCLEAR, slot.what + ": could not start " + settings.program);
@@ -258,6 +237,6 @@ int main(int argc, char** argv) {
       }
   }
   fs::remove_all(folder);
-  print(tally, modules.size());
+  print(tally, set.names.size());
   return tally.problems.empty() ? 0 : 1;
 }
