@@ -10,14 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/output_streams.h"
 #include "apps/staged_file.h"
+#include "apps/staged_file_system.h"
 
 // After every project header (platform/windows_names.h).
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
-// After every project header (platform/windows_names.h).
 #include <windows.h>
 
 namespace {
@@ -96,28 +93,13 @@ bool staged_open(StagedFile& staged, const char* path, std::string& reason) {
   return true;
 }
 
-bool staged_commit(StagedFile& staged, std::string& reason) {
-  int error_number = 0;
-  bool written = output_closed(staged.file, error_number);
-  staged.file = nullptr;
-  if (!written) {
-    staged_discard(staged);
-    reason = error_number != 0 ? std::strerror(error_number) : "write error";
-    return false;
-  }
-  if (!staged.temporary.empty() &&
-      !MoveFileExA(staged.temporary.c_str(), staged.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    reason = system_reason(GetLastError());
-    staged_discard(staged);
-    return false;
-  }
-  staged.temporary.clear();
-  return true;
+// std::rename will not replace an existing file here.
+bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  reason = system_reason(GetLastError());
+  return false;
 }
 
-void staged_discard(StagedFile& staged) {
-  if (staged.file) std::fclose(staged.file);
-  staged.file = nullptr;
-  if (!staged.temporary.empty()) DeleteFileA(staged.temporary.c_str());
-  staged.temporary.clear();
+void remove_file(const std::string& name) {
+  DeleteFileA(name.c_str());
 }

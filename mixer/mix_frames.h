@@ -93,6 +93,19 @@ inline void mix_frames_ramp(MixFrame* out, uint32_t frames, const int16_t* data,
 #endif
 }
 
+// Frames `first` to `frames` of a segment one at a time from `position` (frame `first`'s),
+// frame k's factors taken as factor + k * increment: the tail of a wide loop, where the
+// factor sums are exact (ramp_sums_exact) or the increments are 0.
+inline void mix_frames_tail(MixFrame* out, uint32_t first, uint32_t frames, const int16_t* data,
+                            uint64_t position, uint64_t delta, double left_factor,
+                            double right_factor, double left_increment, double right_increment) {
+  for (uint32_t k = first; k < frames; ++k) {
+    mix_frame(out[k], data, position, left_factor + k * left_increment,
+              right_factor + k * right_increment);
+    position += delta;
+  }
+}
+
 // Whether every sum of a ramp's factors over `frames` frames is exact in double precision, so
 // that frame k's factor is factor + k * increment, however it is computed: all four numbers
 // are multiples of 2^-40 and every sum stays below 2^12 (52 bits). A ramp between levels of

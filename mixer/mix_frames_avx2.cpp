@@ -230,13 +230,8 @@ __attribute__((target("avx2"))) inline void quad_mix(MixFrame* out, uint32_t fra
     add_four(copy, four.next_scaled());
     std::memcpy(at, copy, left_over * sizeof(MixFrame));
   } else {
-    uint64_t position = four.position;
-    for (; at < last; ++at) {
-      const uint32_t k = static_cast<uint32_t>(at - out);
-      mix_frame(*at, data, position, left_factor + k * left_increment,
-                right_factor + k * right_increment);
-      position += delta;
-    }
+    mix_frames_tail(out, static_cast<uint32_t>(at - out), frames, data, four.position, delta,
+                    left_factor, right_factor, left_increment, right_increment);
   }
   cursor.position = origin + frames * delta;
   if constexpr (RAMP) {

@@ -225,13 +225,8 @@ VANTORELL_AVX512 inline void octo_mix(MixFrame* out, uint32_t frames, const int1
     add_to_some_frames(at, first, _mm512_unpacklo_pd(x, x), first_factors);
     add_to_some_frames(at + 4, left_over - first, _mm512_unpackhi_pd(x, x), second_factors);
   } else {
-    uint64_t position = eight.position;
-    for (; at < last; ++at) {
-      const uint32_t k = static_cast<uint32_t>(at - out);
-      mix_frame(*at, data, position, left_factor + k * left_increment,
-                right_factor + k * right_increment);
-      position += delta;
-    }
+    mix_frames_tail(out, static_cast<uint32_t>(at - out), frames, data, eight.position, delta,
+                    left_factor, right_factor, left_increment, right_increment);
   }
   cursor.position = origin + frames * delta;
   if constexpr (RAMP) {
