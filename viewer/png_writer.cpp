@@ -13,10 +13,24 @@ namespace {
 constexpr int BYTES_PER_PIXEL = 3;
 constexpr int BIT_DEPTH = 8;
 
+// libpng's own handlers print to stderr; ours keep its error as the reason instead, and
+// its warnings (about what it corrects itself) to themselves.
+constexpr size_t LIBPNG_MESSAGE_BYTES = 128;
+
+void keep_error(png_structp png, png_const_charp message) {
+  auto* kept = static_cast<char*>(png_get_error_ptr(png));
+  std::snprintf(kept, LIBPNG_MESSAGE_BYTES, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor lives between setjmp and there.
 bool write_rows(std::FILE* file, const Canvas& canvas, std::vector<uint8_t>& row,
                 std::string& reason) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  char libpng_error[LIBPNG_MESSAGE_BYTES] = "libpng failed";
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, libpng_error, keep_error, ignore_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -25,7 +39,7 @@ bool write_rows(std::FILE* file, const Canvas& canvas, std::vector<uint8_t>& row
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    reason = errno != 0 ? std::strerror(errno) : "libpng failed";
+    reason = errno != 0 ? std::strerror(errno) : libpng_error;
     return false;
   }
   png_init_io(png, file);

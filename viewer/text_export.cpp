@@ -31,11 +31,13 @@ Rect measured_size(const Font* font, const uint8_t* text, int32_t length) {
 }
 
 int export_png(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err) {
-  Font* font = create_font(TEXT_FONT);
   const auto length = static_cast<int32_t>(glyphs.size());
-  const Rect size = measured_size(font, glyphs.data(), length);
-  delete_font(font);
+  const Rect size = text_picture_size(glyphs.data(), length);
   if (length == 0) return fail(err, std::string(path) + ": the text is empty, nothing to draw");
+  // Line breaks alone have height but no width, and a PNG cannot be 0 pixels wide.
+  if (size.right == 0) {
+    return fail(err, std::string(path) + ": the text has only line breaks, nothing to draw");
+  }
   if (int64_t{size.right} * size.bottom > PNG_PIXEL_LIMIT) {
     return fail(err, std::string(path) + ": the picture would be " + std::to_string(size.right) +
                          " x " + std::to_string(size.bottom) + " pixels, more than " +
@@ -60,6 +62,13 @@ int export_text(const uint8_t* bytes, size_t size, TextEncoding encoding, std::F
 }
 
 }  // namespace
+
+Rect text_picture_size(const uint8_t* text, int32_t length) {
+  Font* font = create_font(TEXT_FONT);
+  const Rect size = measured_size(font, text, length);
+  delete_font(font);
+  return size;
+}
 
 Canvas text_picture(const uint8_t* text, int32_t length) {
   Font* font = create_font(TEXT_FONT);

@@ -16,6 +16,9 @@ constexpr int64_t PNG_PIXEL_LIMIT = int64_t{1} << 28;
 // window shows at (x + text left, y + text top). Empty for an empty text.
 Canvas text_picture(const uint8_t* text, int32_t length);
 
+// The size of text_picture's picture, (0, 0) to (width, height), without drawing it.
+Rect text_picture_size(const uint8_t* text, int32_t length);
+
 // Runs --png or --text for `options`: reads FILE (or Vantorell.nfo), then writes the picture to
 // options.png_file or the UTF-8 text to `out`. Returns the exit code: 0, or 1 after one line on
 // `err`.

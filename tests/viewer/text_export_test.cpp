@@ -9,6 +9,7 @@
 #include "tests/viewer/nfo_samples.h"
 #include "tests/viewer/png_picture.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/png_writer.h"
 #include "viewer/text_encoding.h"
 
 namespace {
@@ -95,6 +96,8 @@ TEST_F(TextExport, TextGoesOutAsUtf8) {
 TEST_F(TextExport, FailuresAreOneLineAndExitOne) {
   const std::string nfo = write_text(folder_, "a.nfo", "text");
   const std::string empty = write_text(folder_, "empty.nfo", "");
+  const std::string line_breaks = write_text(folder_, "breaks.nfo", "\r\n\n\r\n");
+  const std::string out = folder_.file("out.png");
   const std::string missing_folder = folder_.file("no/such/out.png");
   struct Case {
     std::string file;
@@ -105,6 +108,7 @@ TEST_F(TextExport, FailuresAreOneLineAndExitOne) {
       {folder_.file(""), nullptr, "not a regular file"},
       {nfo, missing_folder.c_str(), "No such file or directory"},
       {empty, missing_folder.c_str(), "the text is empty"},
+      {line_breaks, out.c_str(), "only line breaks"},
   };
   for (const Case& c : cases) {
     ViewerOptions options;
@@ -121,3 +125,16 @@ TEST_F(TextExport, FailuresAreOneLineAndExitOne) {
 }
 
 }  // namespace
+
+// libpng's refusal is the reason given, and libpng prints nothing of its own beside it.
+TEST_F(TextExport, LibpngsErrorIsTheReasonAndPrintsNothing) {
+  const std::string png = folder_.file("zero.png");
+  std::string reason;
+  testing::internal::CaptureStderr();
+  const bool written = write_png(canvas_create(0, 13), png.c_str(), reason);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(written);
+  EXPECT_NE(reason.find("IHDR"), std::string::npos) << reason;
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(read_png(png).width, 0);
+}
