@@ -21,14 +21,17 @@ namespace {
 
 constexpr int SAMPLE_BITS = 16;
 constexpr int FRAMES_PER_STEP = 8;
-// The frames read as one window by the near loop: 32 in two 16-lane tables.
-constexpr int WINDOW_FRAMES = 32;
+// The frames one 16-lane table holds, and the near loops' windows: one table for a voice
+// slower than two frames a frame (7 steps and the next frame span at most 16 frames), two up to
+// four frames a frame (at most 30).
 constexpr int TABLE_FRAMES = 16;
-// A voice slower than this (in frames per frame, either way) has all sixteen frames eight
-// of its frames need within one window: 7 steps and the next frame span at most 30 frames.
-constexpr uint64_t NEAR_STEP_LIMIT = uint64_t{4} << 32;
-// _mm512_shuffle_epi32 selector: the high word of each 64-bit lane into both of its words.
+constexpr uint64_t NARROW_STEP_LIMIT = uint64_t{2} << 32;
+constexpr uint64_t WIDE_STEP_LIMIT = uint64_t{4} << 32;
+// _mm512_shuffle_epi32 selectors: the high word of each 64-bit lane into both of its words;
+// the two words of each 64-bit lane swapped.
 constexpr _MM_PERM_ENUM HIGH_WORDS = static_cast<_MM_PERM_ENUM>(0xF5);
+constexpr _MM_PERM_ENUM SWAPPED_WORDS = static_cast<_MM_PERM_ENUM>(0xB1);
+constexpr int64_t HIGH_WORD_MASK = static_cast<int64_t>(0xFFFFFFFF00000000);
 
 inline int32_t low_word(uint64_t value) {
   return static_cast<int32_t>(value);
@@ -91,13 +94,14 @@ struct EightFramesGathered {
   }
 };
 
-// The same values for a voice slower than NEAR_STEP_LIMIT: the 32 frames around the eight
-// are read as one window, from the first frame on forward, ending just after it backward (the
-// padding around the sound covers both), and each frame's pair picked out of it. The
+// The same values for a voice slower than four frames a frame: the WINDOW frames around the
+// eight are read as one window, from the first frame on forward, ending just after it backward
+// (the padding around the sound covers both), and each frame's pair picked out of it. The
 // interpolation is exact in double precision (a 31-bit weight times a 17-bit difference, added
 // to a 16-bit value, needs 48 bits), so it is done in 64-bit integers, times 2^32, and
 // converted once; the factors are scaled down by the same power of two, which rounds the
 // products exactly as before.
+template <int WINDOW>
 struct EightFramesNear {
   static constexpr double VALUE_SCALE = 0x1p32;  // next_scaled() gives the values times this
   static constexpr bool READS_NEAR = true;       // reads only the window, within the padding
@@ -115,10 +119,7 @@ struct EightFramesNear {
 
   VANTORELL_AVX512 EightFramesNear(const int16_t* samples, uint64_t start, uint64_t step,
                                    bool backward)
-      : data(samples),
-        position(start),
-        delta(step),
-        window_start(backward ? 2 - WINDOW_FRAMES : 0) {
+      : data(samples), position(start), delta(step), window_start(backward ? 2 - WINDOW : 0) {
     // Unaligned loads: MinGW-w64's GCC does not align the stack beyond 16 bytes.
     uint64_t lanes[FRAMES_PER_STEP];
     for (int lane = 0; lane < FRAMES_PER_STEP; ++lane) {
@@ -135,24 +136,35 @@ struct EightFramesNear {
     const int16_t* from = data + cursor_frame(position) + window_start;
     const __m512i low =
         _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
-    const __m512i high = _mm512_cvtepi16_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + TABLE_FRAMES)));
     // (frame, frame) in each 64-bit lane; the first frame, lane 0's, is the window's origin.
     const __m512i frames = _mm512_shuffle_epi32(positions, HIGH_WORDS);
     const __m512i first = _mm512_broadcastd_epi32(_mm512_castsi512_si128(frames));
     const __m512i index = _mm512_add_epi32(_mm512_sub_epi32(frames, first), pair_offsets);
     // Each 64-bit lane: a in the low word, b in the high one, both sign-extended.
-    const __m512i pairs = _mm512_permutex2var_epi32(low, index, high);
-    const __m512i difference = _mm512_sub_epi64(_mm512_srli_epi64(pairs, 32), pairs);
+    __m512i pairs;
+    if constexpr (WINDOW == TABLE_FRAMES) {
+      pairs = _mm512_permutexvar_epi32(index, low);
+    } else {
+      const __m512i high = _mm512_cvtepi16_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + TABLE_FRAMES)));
+      pairs = _mm512_permutex2var_epi32(low, index, high);
+    }
+    // b - a in the low word and a * 2^32 by in-lane word moves, which the processor has more
+    // pipes for than for 64-bit shifts.
+    const __m512i swapped = _mm512_shuffle_epi32(pairs, SWAPPED_WORDS);
+    const __m512i difference = _mm512_sub_epi32(swapped, pairs);
+    const __m512i a_high = _mm512_and_si512(swapped, _mm512_set1_epi64(HIGH_WORD_MASK));
     // Half the fraction times b - a, from the low words of both.
     const __m512i product = _mm512_mul_epi32(_mm512_srli_epi32(positions, 1), difference);
-    const __m512i scaled =
-        _mm512_add_epi64(_mm512_add_epi64(_mm512_slli_epi64(pairs, 32), product), product);
+    const __m512i scaled = _mm512_add_epi64(_mm512_add_epi64(a_high, product), product);
     positions = _mm512_add_epi64(positions, position_step);
     position += FRAMES_PER_STEP * delta;
     return _mm512_cvtepi64_pd(scaled);
   }
 };
+
+using NarrowWindow = EightFramesNear<TABLE_FRAMES>;
+using WideWindow = EightFramesNear<2 * TABLE_FRAMES>;
 
 // Adds x (one value per frame, for both sides) times the (left, right) factors to four frames.
 VANTORELL_AVX512 inline void add_to_four_frames(MixFrame* out, __m512d x, __m512d factors) {
@@ -241,12 +253,13 @@ VANTORELL_AVX512 void mix_frames_octo(MixFrame* out, uint32_t frames, const int1
                                       FrameCursor& cursor, double left_factor,
                                       double right_factor) {
   if (frames == 0) return;
-  if (cursor.step >= NEAR_STEP_LIMIT) {
+  if (cursor.step < NARROW_STEP_LIMIT) {
+    octo_mix<NarrowWindow, false>(out, frames, data, cursor, left_factor, right_factor, 0.0, 0.0);
+  } else if (cursor.step < WIDE_STEP_LIMIT) {
+    octo_mix<WideWindow, false>(out, frames, data, cursor, left_factor, right_factor, 0.0, 0.0);
+  } else {
     octo_mix<EightFramesGathered, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
                                          0.0);
-  } else {
-    octo_mix<EightFramesNear, false>(out, frames, data, cursor, left_factor, right_factor, 0.0,
-                                     0.0);
   }
 }
 
@@ -258,12 +271,15 @@ VANTORELL_AVX512 void mix_frames_ramp_octo(MixFrame* out, uint32_t frames, const
   if (!ramp_sums_exact(left_factor, right_factor, left_increment, right_increment, frames)) {
     mix_frames_ramp_quad(out, frames, data, cursor, left_factor, right_factor, left_increment,
                          right_increment);
-  } else if (cursor.step >= NEAR_STEP_LIMIT) {
+  } else if (cursor.step < NARROW_STEP_LIMIT) {
+    octo_mix<NarrowWindow, true>(out, frames, data, cursor, left_factor, right_factor,
+                                 left_increment, right_increment);
+  } else if (cursor.step < WIDE_STEP_LIMIT) {
+    octo_mix<WideWindow, true>(out, frames, data, cursor, left_factor, right_factor, left_increment,
+                               right_increment);
+  } else {
     octo_mix<EightFramesGathered, true>(out, frames, data, cursor, left_factor, right_factor,
                                         left_increment, right_increment);
-  } else {
-    octo_mix<EightFramesNear, true>(out, frames, data, cursor, left_factor, right_factor,
-                                    left_increment, right_increment);
   }
 }
 
