@@ -1,5 +1,6 @@
 #include "engine/song_flow.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/song_clock.h"
@@ -103,22 +104,26 @@ FlowCells::FlowCells(const Song& song) : song_(song), patterns_(song.module->pat
 const FlowCells::PatternCells& FlowCells::cells_up_to(uint32_t p, int32_t last_row) const {
   PatternCells& found = patterns_[p];
   if (found.rows_read > last_row) return found;
-  const Song& song = song_;
-  const Pattern& pattern = song.module->patterns[p];
+  const Pattern& pattern = song_.module->patterns[p];
+  const uint32_t channels = song_.module->channel_count;
   std::vector<FlowCell> row_cells;
-  for (int32_t row = found.rows_read; row <= last_row; ++row) {
+  // Rows past the cells the file held are empty and steer nothing: the scan ends there.
+  int32_t row = found.rows_read;
+  for (; row <= last_row && static_cast<uint32_t>(row) * channels < pattern.stored_cells; ++row) {
+    const uint32_t first = static_cast<uint32_t>(row) * channels;
+    const Cell* cells = pattern.cells + first;
+    const uint32_t count = std::min(channels, pattern.stored_cells - first);
     row_cells.clear();
-    for (uint32_t c = 0; c < song.module->channel_count; ++c) {
-      const Cell& cell = cell_at(song, pattern, row, c);
-      if (!steers_flow(cell)) continue;
-      row_cells.push_back({c, cell});
-    }
+    for (uint32_t c = 0; c < count; ++c)
+      if (steers_flow(cells[c])) row_cells.push_back({c, cells[c]});
     // Row offsets only for patterns that need them: most patterns steer nothing.
     if (row_cells.empty() && found.row_first.empty()) continue;
     if (found.row_first.empty()) found.row_first.assign(row + 1, 0);
     keep_what_lasts(row_cells, found.cells);
     found.row_first.push_back(found.cells.size());
   }
+  if (!found.row_first.empty())
+    found.row_first.resize(static_cast<size_t>(last_row) + 2, found.cells.size());
   found.rows_read = last_row + 1;
   return found;
 }
