@@ -15,6 +15,10 @@ namespace {
 // The row-start effects that write the clock's fields (next_order, next_row, speed,
 // frames_per_tick, pattern_delay) or a channel's loop. No later-tick effect writes any of them.
 bool steers_flow(const Cell& cell) {
+  // The four lie in one range (B, D, E, F): most cells are ruled out by its two bounds.
+  static_assert(EFFECT_POSITION_JUMP < EFFECT_PATTERN_BREAK &&
+                EFFECT_PATTERN_BREAK < EFFECT_EXTENDED && EFFECT_EXTENDED < EFFECT_SPEED_TEMPO);
+  if (cell.effect < EFFECT_POSITION_JUMP || cell.effect > EFFECT_SPEED_TEMPO) return false;
   switch (cell.effect) {
     case EFFECT_POSITION_JUMP:
     case EFFECT_PATTERN_BREAK:
