@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
 CORPUS ?= ../shared/corpus
 SOAK_HOURS ?= 10
 SOAK_LIVE_SECONDS ?= 600
@@ -81,9 +82,9 @@ bench-peers: build
 	@scripts/install-deps --peers --check || scripts/install-deps --peers
 	bench/compare-peers
 
-# Every fuzz target (scripts/fuzz) for FUZZ_SECONDS each on all cores.
+# Every fuzz target (scripts/fuzz) for FUZZ_SECONDS each on FUZZ_JOBS processes (all cores).
 fuzz: deps
-	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(JOBS) scripts/fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/fuzz
 
 # Every damaged copy of every corpus module through vantorell-play --info, and named and piped
 # in alike.

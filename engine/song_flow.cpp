@@ -1,5 +1,6 @@
 #include "engine/song_flow.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/song_clock.h"
@@ -14,6 +15,10 @@ namespace {
 // The row-start effects that write the clock's fields (next_order, next_row, speed,
 // frames_per_tick, pattern_delay) or a channel's loop. No later-tick effect writes any of them.
 bool steers_flow(const Cell& cell) {
+  // The four lie in one range (B, D, E, F): most cells are ruled out by its two bounds.
+  static_assert(EFFECT_POSITION_JUMP < EFFECT_PATTERN_BREAK &&
+                EFFECT_PATTERN_BREAK < EFFECT_EXTENDED && EFFECT_EXTENDED < EFFECT_SPEED_TEMPO);
+  if (cell.effect < EFFECT_POSITION_JUMP || cell.effect > EFFECT_SPEED_TEMPO) return false;
   switch (cell.effect) {
     case EFFECT_POSITION_JUMP:
     case EFFECT_PATTERN_BREAK:
@@ -103,22 +108,26 @@ FlowCells::FlowCells(const Song& song) : song_(song), patterns_(song.module->pat
 const FlowCells::PatternCells& FlowCells::cells_up_to(uint32_t p, int32_t last_row) const {
   PatternCells& found = patterns_[p];
   if (found.rows_read > last_row) return found;
-  const Song& song = song_;
-  const Pattern& pattern = song.module->patterns[p];
+  const Pattern& pattern = song_.module->patterns[p];
+  const uint32_t channels = song_.module->channel_count;
   std::vector<FlowCell> row_cells;
-  for (int32_t row = found.rows_read; row <= last_row; ++row) {
+  // Rows past the cells the file held are empty and steer nothing: the scan ends there.
+  int32_t row = found.rows_read;
+  for (; row <= last_row && static_cast<uint32_t>(row) * channels < pattern.stored_cells; ++row) {
+    const uint32_t first = static_cast<uint32_t>(row) * channels;
+    const Cell* cells = pattern.cells + first;
+    const uint32_t count = std::min(channels, pattern.stored_cells - first);
     row_cells.clear();
-    for (uint32_t c = 0; c < song.module->channel_count; ++c) {
-      const Cell& cell = cell_at(song, pattern, row, c);
-      if (!steers_flow(cell)) continue;
-      row_cells.push_back({c, cell});
-    }
+    for (uint32_t c = 0; c < count; ++c)
+      if (steers_flow(cells[c])) row_cells.push_back({c, cells[c]});
     // Row offsets only for patterns that need them: most patterns steer nothing.
     if (row_cells.empty() && found.row_first.empty()) continue;
     if (found.row_first.empty()) found.row_first.assign(row + 1, 0);
     keep_what_lasts(row_cells, found.cells);
     found.row_first.push_back(found.cells.size());
   }
+  if (!found.row_first.empty())
+    found.row_first.resize(static_cast<size_t>(last_row) + 2, found.cells.size());
   found.rows_read = last_row + 1;
   return found;
 }

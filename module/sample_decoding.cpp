@@ -34,39 +34,46 @@ void read_packed(Sample& sample, Source& source) {
   }
 }
 
-// Running 16-bit sum over the frames: the file stores each value as the difference to the one
-// before it. Only the first `read` frames hold data; the rest are zero differences, which
-// keep the sum where the data left it.
-void delta_decode(Sample& sample, uint32_t read) {
-  uint16_t sum = 0;
-  for (uint32_t i = 0; i < read; ++i) {
-    sum = static_cast<uint16_t>(sum + static_cast<uint16_t>(sample.data[i]));
-    sample.data[i] = static_cast<int16_t>(sum);
-  }
-  // The block comes zeroed: a header claiming more frames than the data hold costs a pass
-  // over the missing frames only where the sum left off away from zero.
-  if (sum != 0)
-    std::fill(sample.data + read, sample.data + sample.length, static_cast<int16_t>(sum));
-}
-
 // The frames a read of `bytes` bytes reached, a frame reached in part counting as read.
 uint32_t frames_read(int32_t bytes, uint32_t bytes_per_frame) {
   return bytes <= 0 ? 0 : (static_cast<uint32_t>(bytes) + bytes_per_frame - 1) / bytes_per_frame;
 }
 
+// The file stores each value as the difference to the one before it; the running sum is kept
+// in the width of the data and decoded in the same pass that reads the data, so a sample costs
+// one pass over its frames. Only the first `read` frames hold data; the rest are zero
+// differences, which keep the sum where the data left it.
 void read_plain(Sample& sample, Source& source) {
-  auto* bytes = reinterpret_cast<uint8_t*>(sample.data);
+  auto* area = reinterpret_cast<uint8_t*>(sample.data);
+  const uint32_t length = sample.length;
   uint32_t read = 0;
+  uint16_t sum = 0;
   if (sample.is_16bit) {
-    read = frames_read(source.read(bytes, static_cast<int32_t>(2 * sample.length)), 2);
-    for (uint32_t i = 0; i < read; ++i) sample.data[i] = static_cast<int16_t>(le16(bytes + 2 * i));
+    read = std::min(frames_read(source.read(area, static_cast<int32_t>(2 * length)), 2), length);
+    // Frame i takes the very bytes it came from.
+    for (uint32_t i = 0; i < read; ++i) {
+      sum = static_cast<uint16_t>(sum + le16(area + 2 * i));
+      sample.data[i] = static_cast<int16_t>(sum);
+    }
   } else {
-    read = frames_read(source.read(bytes, static_cast<int32_t>(sample.length)), 1);
-    // From the end backwards: frame i covers bytes 2i and 2i + 1, both already widened.
-    for (uint32_t i = read; i-- > 0;)
-      sample.data[i] = static_cast<int16_t>(static_cast<int8_t>(bytes[i]) * EIGHT_BIT_SCALE);
+    // The bytes lie behind the frames being written: frame i covers bytes 2i and 2i + 1, which
+    // are below byte length + i + 1, the next one still to be read. A sum of 8-bit values
+    // scaled by 256 in 16 bits is the 8-bit sum scaled.
+    uint8_t* bytes = area + length;
+    read = std::min(frames_read(source.read(bytes, static_cast<int32_t>(length)), 1), length);
+    uint8_t byte_sum = 0;
+    for (uint32_t i = 0; i < read; ++i) {
+      byte_sum = static_cast<uint8_t>(byte_sum + bytes[i]);
+      sample.data[i] = static_cast<int16_t>(static_cast<int8_t>(byte_sum) * EIGHT_BIT_SCALE);
+    }
+    sum = static_cast<uint16_t>(static_cast<int8_t>(byte_sum) * EIGHT_BIT_SCALE);
+    // The data bytes no frame has covered yet go back to the zeros the block came with.
+    const uint32_t covered = std::max(2 * read, length);
+    if (covered < length + read) std::fill(area + covered, area + length + read, uint8_t{0});
   }
-  delta_decode(sample, std::min(read, sample.length));
+  // The block comes zeroed: a header claiming more frames than the data hold costs a pass
+  // over the missing frames only where the sum left off away from zero.
+  if (sum != 0) std::fill(sample.data + read, sample.data + length, static_cast<int16_t>(sum));
 }
 
 }  // namespace

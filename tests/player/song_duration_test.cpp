@@ -279,6 +279,32 @@ TEST(SongDuration, FlowPassEqualsTheFullReplayOnRandomFlows) {
   }
 }
 
+// Cut short inside its patterns, a module keeps only the cells before the cut: the rows after
+// them are empty, however many the pattern headers claim.
+TEST(SongDuration, FlowPassEqualsTheFullReplayOnRandomFlowsCutShort) {
+  std::mt19937 random(20261226);
+  int loaded = 0;
+  for (int m = 0; m < 400; ++m) {
+    std::vector<uint8_t> bytes = write_xm(random_flow_module(random));
+    bytes.resize(std::uniform_int_distribution<size_t>(XM_HEADER_SIZE + 1, bytes.size())(random));
+    auto player = std::make_unique<PlayerState>();
+    LoadError error{};
+    if (!prepare_playback(*player, bytes.data(), bytes.size(), PLAY_FROM_MEMORY, &error))
+      continue;  // cut inside a pattern header: no rows
+    ++loaded;
+    const Song& song = player->play.sequencer.song;
+    for (uint64_t ceiling : {THREE_MINUTES, uint64_t{20} * TICK}) {
+      const SongDuration expected = full_replay_duration(song, ceiling);
+      const SongDuration got = song_duration(song, ceiling);
+      EXPECT_EQ(got.frames, expected.frames) << "module " << m << ", ceiling " << ceiling;
+      EXPECT_EQ(got.loops, expected.loops) << "module " << m << ", ceiling " << ceiling;
+      EXPECT_EQ(got.capped, expected.capped) << "module " << m << ", ceiling " << ceiling;
+    }
+    unload_module(*player);
+  }
+  EXPECT_GT(loaded, 200);
+}
+
 TEST(SongDuration, FlowPassEqualsTheFullReplayOnRealModules) {
   const char* folder = std::getenv("VANTORELL_CORPUS");
   if (!folder || !*folder || !std::filesystem::is_directory(folder))
