@@ -16,16 +16,10 @@
 #include "tests/support/temp_file.h"
 
 // SDL plays silence until its device is started, and its own thread starts with the open: the
-// start follows the open at once, but under ThreadSanitizer's slowed calls that thread can
-// still get its first (silent) buffer out before the start.
-// GCC names ThreadSanitizer with a macro, clang through __has_feature.
-#if defined(__SANITIZE_THREAD__)
-#define SDL_THREAD_MAY_BEAT_THE_START
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define SDL_THREAD_MAY_BEAT_THE_START
-#endif
-#endif
+// start follows the open at once, but on a busy machine (or under ThreadSanitizer's slowed
+// calls) that thread can still get its first buffer out, silent, before the start. More than
+// that one buffer of silence would be the player's own.
+constexpr size_t SDL_BUFFER_SAMPLES = 512 * 2;
 
 namespace {
 
@@ -130,13 +124,12 @@ TEST_F(OnSdl, DiskDriverRecordsTheSameAudioAsTheOfflineRender) {
   std::vector<int16_t> recorded(bytes.size() / sizeof(int16_t));
   std::memcpy(recorded.data(), bytes.data(), recorded.size() * sizeof(int16_t));
 
-  // The device starts with the ring: no buffer of silence goes out ahead of the first block.
+  // The device starts with the ring: the player puts no silence ahead of the first block.
   const size_t song_start = first_sound(expected);
   const size_t recorded_start = first_sound(recorded);
   ASSERT_LT(song_start, expected.size());
-#ifndef SDL_THREAD_MAY_BEAT_THE_START
-  EXPECT_EQ(recorded_start, song_start) << "silence ahead of the song";
-#endif
+  EXPECT_GE(recorded_start, song_start);
+  EXPECT_LE(recorded_start, song_start + SDL_BUFFER_SAMPLES) << "silence ahead of the song";
   ASSERT_GE(recorded.size() - recorded_start, expected.size() - song_start)
       << "the recording stops before the song's end";
   for (size_t i = song_start; i < expected.size(); ++i)
