@@ -81,11 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.nfo_file = nfo.c_str();
   options.png_file = png.c_str();
   options.encoding = encoding;
-  std::FILE* err = std::tmpfile();
+  // What the export says goes to memory: a temporary file per input costs more than the rest.
+  char* said = nullptr;
+  size_t said_bytes = 0;
+  std::FILE* err = open_memstream(&said, &said_bytes);
   if (!err) std::abort();
   const int status = export_command(options, stdout, err);
-  const bool said_why = std::ftell(err) > 0;
   std::fclose(err);
+  std::free(said);
+  const bool said_why = said_bytes > 0;
 
   const Canvas picture = text_picture(glyphs.data(), length);
   if (picture.width == 0 || picture.height == 0) {
