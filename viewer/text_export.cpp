@@ -30,25 +30,6 @@ Rect measured_size(const Font* font, const uint8_t* text, int32_t length) {
   return size;
 }
 
-int export_png(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err) {
-  const auto length = static_cast<int32_t>(glyphs.size());
-  const Rect size = text_picture_size(glyphs.data(), length);
-  if (length == 0) return fail(err, std::string(path) + ": the text is empty, nothing to draw");
-  // Line breaks alone have height but no width, and a PNG cannot be 0 pixels wide.
-  if (size.right == 0) {
-    return fail(err, std::string(path) + ": the text has only line breaks, nothing to draw");
-  }
-  if (int64_t{size.right} * size.bottom > PNG_PIXEL_LIMIT) {
-    return fail(err, std::string(path) + ": the picture would be " + std::to_string(size.right) +
-                         " x " + std::to_string(size.bottom) + " pixels, more than " +
-                         std::to_string(PNG_PIXEL_LIMIT >> 20) + " megapixels");
-  }
-  const Canvas picture = text_picture(glyphs.data(), length);
-  std::string reason;
-  if (!write_png(picture, path, reason)) return fail(err, std::string(path) + ": " + reason);
-  return 0;
-}
-
 int export_text(const uint8_t* bytes, size_t size, TextEncoding encoding, std::FILE* out,
                 std::FILE* err) {
   const std::string text = text_as_utf8(bytes, size, encoding);
@@ -84,12 +65,31 @@ Canvas text_picture(const uint8_t* text, int32_t length) {
   return picture;
 }
 
+int export_picture(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err) {
+  const auto length = static_cast<int32_t>(glyphs.size());
+  const Rect size = text_picture_size(glyphs.data(), length);
+  if (length == 0) return fail(err, std::string(path) + ": the text is empty, nothing to draw");
+  // Line breaks alone have height but no width, and a PNG cannot be 0 pixels wide.
+  if (size.right == 0) {
+    return fail(err, std::string(path) + ": the text has only line breaks, nothing to draw");
+  }
+  if (int64_t{size.right} * size.bottom > PNG_PIXEL_LIMIT) {
+    return fail(err, std::string(path) + ": the picture would be " + std::to_string(size.right) +
+                         " x " + std::to_string(size.bottom) + " pixels, more than " +
+                         std::to_string(PNG_PIXEL_LIMIT >> 20) + " megapixels");
+  }
+  const Canvas picture = text_picture(glyphs.data(), length);
+  std::string reason;
+  if (!write_png(picture, path, reason)) return fail(err, std::string(path) + ": " + reason);
+  return 0;
+}
+
 int export_command(const ViewerOptions& options, std::FILE* out, std::FILE* err) {
   const char* name = options.nfo_file ? options.nfo_file : NFO_FILE_NAME;
   std::vector<uint8_t> bytes;
   std::string reason;
   if (!read_nfo_file(name, bytes, reason)) return fail(err, std::string(name) + ": " + reason);
   if (options.text) return export_text(bytes.data(), bytes.size(), options.encoding, out, err);
-  return export_png(options.png_file, decode_to_cp437(bytes.data(), bytes.size(), options.encoding),
-                    err);
+  return export_picture(options.png_file,
+                        decode_to_cp437(bytes.data(), bytes.size(), options.encoding), err);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "viewer/command_line.h"
@@ -18,6 +19,11 @@ Canvas text_picture(const uint8_t* text, int32_t length);
 
 // The size of text_picture's picture, (0, 0) to (width, height), without drawing it.
 Rect text_picture_size(const uint8_t* text, int32_t length);
+
+// Draws `glyphs` (CP437) as text_picture does and writes the picture to `path` as a PNG.
+// Returns the exit code: 0, or 1 after one line on `err` (nothing to draw, too large a
+// picture, a file that cannot be written).
+int export_picture(const char* path, const std::vector<uint8_t>& glyphs, std::FILE* err);
 
 // Runs --png or --text for `options`: reads FILE (or Vantorell.nfo), then writes the picture to
 // options.png_file or the UTF-8 text to `out`. Returns the exit code: 0, or 1 after one line on

@@ -1,9 +1,11 @@
-// libFuzzer entry: any bytes as an NFO file exported with --png, the first byte choosing the
-// encoding. The export must succeed, or refuse a text with nothing to draw, saying why; the PNG
-// it writes must read back as exactly the picture of the same text, pixel for pixel. The first
-// FUZZ_MAX_INPUT_BYTES only, and a text whose picture is larger than PICTURE_PIXELS is left
-// out: every path of decoding, measuring, drawing and writing lies in a few short lines, and
-// a larger picture only costs the time of clearing, drawing and compressing more pixels.
+// libFuzzer entry: any bytes as the text of an NFO file exported as --png exports it, the first
+// byte choosing the encoding (the reading of the file itself is the viewer's, tested apart). The
+// export must succeed, or refuse a text with nothing to draw, saying why and making no file;
+// the PNG it writes must read back as exactly the picture of the same text, pixel for pixel.
+// The first FUZZ_MAX_INPUT_BYTES only, and a text whose picture is larger than PICTURE_PIXELS
+// is left out: every path of decoding, measuring, drawing and writing lies in a few short
+// lines, and a larger picture only costs the time of clearing, drawing and compressing more
+// pixels.
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,12 +44,7 @@ const std::string& folder() {
 }
 
 void remove_folder() {
-  for (const char* name : {"/in.nfo", "/out.png", ""}) std::remove((folder() + name).c_str());
-}
-
-void write_file(const std::string& path, const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
+  for (const char* name : {"/out.png", ""}) std::remove((folder() + name).c_str());
 }
 
 // Pixel by pixel over the rows as they lie, without a call per pixel.
@@ -72,21 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto length = static_cast<int32_t>(glyphs.size());
   const Rect measured = text_picture_size(glyphs.data(), length);
   if (int64_t{measured.right} * measured.bottom > PICTURE_PIXELS) return 0;
-  const std::string nfo = folder() + "/in.nfo";
   const std::string png = folder() + "/out.png";
-  write_file(nfo, data + 1, size - 1);
   std::remove(png.c_str());
-
-  ViewerOptions options;
-  options.nfo_file = nfo.c_str();
-  options.png_file = png.c_str();
-  options.encoding = encoding;
   // What the export says goes to memory: a temporary file per input costs more than the rest.
   char* said = nullptr;
   size_t said_bytes = 0;
   std::FILE* err = open_memstream(&said, &said_bytes);
   if (!err) std::abort();
-  const int status = export_command(options, stdout, err);
+  const int status = export_picture(png.c_str(), glyphs, err);
   std::fclose(err);
   std::free(said);
   const bool said_why = said_bytes > 0;
