@@ -28,9 +28,8 @@ constexpr TextEncoding ENCODINGS[] = {TextEncoding::AUTO, TextEncoding::CP437, T
 
 void remove_folder();
 
-// The process's own folder for the NFO and the PNG, removed at exit: in memory where the system
-// has such a folder (the files are written and read back once per input), else the temporary
-// folder.
+// The process's own folder for the PNG, removed at exit: in memory where the system has such a
+// folder (the PNG is written and read back once per input), else the temporary folder.
 const std::string& folder() {
   // Never destroyed, so that the exit handler still has it.
   static const std::string& made = *new std::string([] {
@@ -71,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (int64_t{measured.right} * measured.bottom > PICTURE_PIXELS) return 0;
   const std::string png = folder() + "/out.png";
   std::remove(png.c_str());
-  // What the export says goes to memory: a temporary file per input costs more than the rest.
+  // What the export says goes to memory, not to a file per input.
   char* said = nullptr;
   size_t said_bytes = 0;
   std::FILE* err = open_memstream(&said, &said_bytes);
