@@ -1,6 +1,7 @@
 #include "viewer/png_writer.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -74,6 +75,10 @@ bool write_png(const Canvas& canvas, const char* path, std::string& reason) {
     reason = std::strerror(errno);
     return false;
   }
+  // Only a regular file is ours to remove when the write fails: a device or a pipe the user
+  // named (/dev/full, /dev/stdout) stays where it is.
+  struct stat opened {};
+  const bool regular = fstat(fileno(file), &opened) == 0 && S_ISREG(opened.st_mode);
   errno = 0;
   bool ok = write_rows(file, canvas, row, reason);
   if (std::fflush(file) != 0 && ok) {
@@ -84,6 +89,6 @@ bool write_png(const Canvas& canvas, const char* path, std::string& reason) {
     reason = std::strerror(errno);
     ok = false;
   }
-  if (!ok) std::remove(path);
+  if (!ok && regular) std::remove(path);
   return ok;
 }

@@ -2,7 +2,11 @@
 // a UTF-16 or UTF-8 file draws the glyphs its CP437 twin draws; --text gives UTF-8.
 #include "viewer/text_export.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,4 +141,17 @@ TEST_F(TextExport, LibpngsErrorIsTheReasonAndPrintsNothing) {
   EXPECT_NE(reason.find("IHDR"), std::string::npos) << reason;
   EXPECT_EQ(printed, "");
   EXPECT_EQ(read_png(png).width, 0);
+}
+
+// A failed write removes the regular file it made, never what else the path names.
+TEST_F(TextExport, AFailedWriteToADeviceLeavesTheDevice) {
+  struct stat before {};
+  ASSERT_EQ(stat("/dev/full", &before), 0);
+  ASSERT_TRUE(S_ISCHR(before.st_mode));
+  std::string reason;
+  EXPECT_FALSE(write_png(canvas_create(8, 13), "/dev/full", reason));
+  EXPECT_EQ(reason, std::strerror(ENOSPC));
+  struct stat after {};
+  ASSERT_EQ(stat("/dev/full", &after), 0);
+  EXPECT_TRUE(S_ISCHR(after.st_mode));
 }
