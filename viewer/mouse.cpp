@@ -5,15 +5,19 @@
 namespace {
 
 // Moves the window by the cursor's movement since the last step. Screen coordinates only: the
-// window moving under the cursor does not disturb the next step.
+// window moving under the cursor does not disturb the next step. The step starts from where the
+// drag last put the window, not from where the system says it is: a system that learns of a
+// move late (Wine, from its X server) would otherwise hand back an older place now and then,
+// and the window would end a step short or past the pointer.
 void drag_step(ScrollState& scroll, Window* window) {
   Rect rect{};
   Point cursor{};
   get_window_rect(window, &rect);
   get_cursor_pos(&cursor);
-  const int32_t left = rect.left + (cursor.x - scroll.drag_last.x);
-  const int32_t top = rect.top + (cursor.y - scroll.drag_last.y);
+  const int32_t left = scroll.drag_window.x + (cursor.x - scroll.drag_last.x);
+  const int32_t top = scroll.drag_window.y + (cursor.y - scroll.drag_last.y);
   scroll.drag_last = cursor;
+  scroll.drag_window = Point{left, top};
   move_window(window, left, top, rect.right - rect.left, rect.bottom - rect.top, true);
 }
 
@@ -32,6 +36,7 @@ void mouse_message(Viewer& viewer, Window* window, uint32_t message, intptr_t lp
       get_window_rect(window, &rect);
       const Point press = lparam_point(lparam);
       scroll.drag_last = Point{rect.left + press.x, rect.top + press.y};
+      scroll.drag_window = Point{rect.left, rect.top};
       break;
     }
     case WM_MOUSEMOVE:

@@ -88,6 +88,7 @@ struct ScrollState {
   uint32_t scrolling = 0;                       // 1 while scrolling, 0 while paused
   uint32_t dragging = 0;                        // 1 from a left press to the next left release
   Point drag_last{};                            // screen position at the press or the last step
+  Point drag_window{};  // where the press found the window or the last step put it
 };
 
 struct Viewer {

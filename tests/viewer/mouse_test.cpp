@@ -61,6 +61,20 @@ TEST_F(MouseTest, TheDragCountsFromWhereThePressWas) {
   EXPECT_EQ(window_position().y, 169 + 5);
 }
 
+// A system may report the window's place late (Wine learns of a move from its X server): each
+// step goes on from where the drag put the window, so the window still ends where the pointer
+// says.
+TEST_F(MouseTest, AWindowPlaceReportedLateDoesNotChangeWhereTheDragEnds) {
+  open("x");
+  mouse(WM_LBUTTONDOWN, {300, 300});
+  mouse(WM_MOUSEMOVE, {306, 304});
+  ASSERT_EQ(window_position().x, 238);
+  move_window(window_, 232, 169, 560, 430, true);  // the place before the step, reported again
+  mouse(WM_MOUSEMOVE, {312, 308});
+  EXPECT_EQ(window_position().x, 232 + 12);
+  EXPECT_EQ(window_position().y, 169 + 8);
+}
+
 TEST_F(MouseTest, WithTheCaptureLostTheDragGoesOnUntilTheNextRelease) {
   open("x");
   mouse(WM_LBUTTONDOWN, {300, 300});
