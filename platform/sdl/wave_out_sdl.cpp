@@ -21,10 +21,6 @@
 
 namespace {
 
-// Frames SDL asks for per callback, and the buffering SDL asks the server for: small beside
-// the ring, so the position moves in fine steps and what is reported is what is heard.
-constexpr Uint16 CALLBACK_FRAMES = 512;
-
 constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
 
 // What SDL and the system hold beyond the callback's count, in callbacks' worth.
@@ -146,7 +142,7 @@ uint32_t sdl_write(WaveOutDevice* device, WaveHeader* header) {
   want.freq = OUTPUT_RATE;
   want.format = AUDIO_S16SYS;
   want.channels = OUTPUT_CHANNELS;
-  want.samples = CALLBACK_FRAMES;
+  want.samples = SDL_CALLBACK_FRAMES;
   want.callback = feed;
   want.userdata = device;
   SDL_AudioSpec have{};
@@ -160,7 +156,7 @@ uint32_t sdl_write(WaveOutDevice* device, WaveHeader* header) {
   device->id = id;
   device->held = holds_nothing(sdl.GetCurrentAudioDriver())
                      ? 0
-                     : HELD_CALLBACKS * CALLBACK_FRAMES * OUTPUT_FRAME_BYTES;
+                     : HELD_CALLBACKS * SDL_CALLBACK_FRAMES * OUTPUT_FRAME_BYTES;
   return WAVE_OUT_OK;
 }
 

@@ -19,7 +19,7 @@
 // start follows the open at once, but on a busy machine (or under ThreadSanitizer's slowed
 // calls) that thread can still get its first buffer out, silent, before the start. More than
 // that one buffer of silence would be the player's own.
-constexpr size_t SDL_BUFFER_SAMPLES = 512 * 2;
+constexpr size_t SDL_BUFFER_SAMPLES = size_t{SDL_CALLBACK_FRAMES} * 2;
 
 namespace {
 
